@@ -1,0 +1,162 @@
+// The drawing model: construction, reset, release and registration of entities.
+#include "exchange/ZarGaibu.h"
+
+namespace {
+
+// The writer's default font: "<", full-width M and S, a space, four katakana, ">".
+const std::u16string kDefaultFont = u"<ＭＳ ゴシック>";
+
+template <class T>
+void Release(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
+}  // namespace
+
+TJGdata::TJGdata() {
+  RGB.fill(0);
+  DataInit();
+}
+
+TJGdata::~TJGdata() { DataFree(); }
+
+void TJGdata::DataInit() {
+  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+  w_IPNo = 0;
+  w_LGrp = 0;
+  w_Lay = 0;
+  w_Col = 1;
+  w_Ltp = 1;
+  w_Wid = 0;
+  w_Mjs = 1;
+  w_MjsW = w_MjsH = 2.0;
+  w_MjsD = 0.0;
+  w_MjsC = 1;
+  w_Mbs = 0;
+  w_Font = kDefaultFont;
+  w_Attr = 0;
+  w_CrvNo = 0;
+  w_CrvFl = false;
+  w_DimFl = false;
+  w_PtCol = 1;
+  w_SlCol = 0;
+
+  MojiCode = false;
+  Jikukaku = 0.0;
+  ZumenFile.clear();
+  LGrpScale.fill(1.0);
+  ZumenXsize = 1189.0;
+  ZumenYsize = 841.0;
+  for (auto& m : Mojisyu) m = TZarMojisyu{3.0, 3.0, 0.0, 2};
+  Mojisyu[0] = TZarMojisyu{};
+  // RGB is left alone: only the constructor clears it.
+  Zusun = false;
+  AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0.0;
+  CurLGrp = CurLay = 0;
+  CurCol = CurLtp = 1;
+  CurWid = 0;
+  CurMjs = 1;
+  CurMjsW = CurMjsH = 2.0;
+  CurMjsD = 0.0;
+  CurMjsC = 1;
+  CurFont.clear();
+  IPoints.assign(100, TZarIndPoint{});
+  IPointN = 0;
+  WidF = false;
+  LGrpStat.assign(16, 0);
+  LGrpName.assign(16, std::u16string());
+  LayStat.assign(256, 0);
+  LayName.assign(256, std::u16string());
+
+  EntN = 0;
+  Release(EntNo);
+  EntLineN = 0;
+  Release(EntLine);
+  EntSunLine = TZarEntLine{};
+  EntSunLine.att.Col = 1;
+  EntSunLine.att.Ltp = 1;
+  EntSunLine.x2 = 1.0;
+  EntCircN = 0;
+  Release(EntCirc);
+  EntArcN = 0;
+  Release(EntArc);
+  EntTextN = 0;
+  Release(EntText);
+  EntPntN = 0;
+  Release(EntPnt);
+  EntMarkN = 0;
+  Release(EntMark);
+  EntDimN = 0;
+  Release(EntDim);
+  EntBlkN = 0;
+  Release(EntBlk);
+  EntSld2N = 0;
+  Release(EntSld2);
+  EntSld3N = 0;
+  Release(EntSld3);
+  EntSld4N = 0;
+  Release(EntSld4);
+  EntSldCN = 0;
+  Release(EntSldC);
+  EntSldEN = 0;
+  Release(EntSldE);
+  EntSldON = 0;
+  Release(EntSldO);
+  EntSldGN = 0;
+  Release(EntSldG);
+  t_MemN = 0;
+  Release(t_Mem);
+  t_PLineN = 0;
+  Release(t_PLine);
+  aCol = aSCol = 0;
+}
+
+void TJGdata::DataFree() {
+  Release(LGrpStat);
+  Release(LGrpName);
+  Release(LayStat);
+  Release(LayName);
+  Release(IPoints);
+  Release(EntNo);
+  Release(EntLine);
+  Release(EntCirc);
+  Release(EntArc);
+  Release(EntText);
+  Release(EntPnt);
+  Release(EntMark);
+  Release(EntDim);
+  Release(EntBlk);
+  Release(EntSld2);
+  Release(EntSld3);
+  Release(EntSld4);
+  Release(EntSldC);
+  Release(EntSldE);
+  Release(EntSldO);
+  Release(EntSldG);
+  Release(t_Mem);
+  Release(t_PLine);
+}
+
+void TJGdata::StopZarGaibu() {
+  t_MemN = 0;
+  Release(t_Mem);
+}
+
+void TJGdata::CopyEntAttr(TZarEntAttr& a1, TZarEntAttr a2) { a1 = a2; }
+
+void TJGdata::AddEntNo(int32_t yn, int32_t no) {
+  ++EntN;
+  if (EntN % 1000 == 1) EntNo.resize(static_cast<size_t>(EntN) + 999);
+  EntNo[static_cast<size_t>(EntN) - 1] = TZarEntNo{yn, no};
+}
+
+void TJGdata::SetEntAttr(TZarEntAttr& att) {
+  att.IPNo = w_IPNo;
+  att.LGrp = w_LGrp;
+  att.Lay = w_Lay;
+  att.Col = w_Col;
+  att.Ltp = w_Ltp;
+  att.Wid = w_Wid;
+  att.Attr = w_Attr;
+}

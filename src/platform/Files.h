@@ -1,0 +1,26 @@
+#pragma once
+// Files named by UTF-16 paths. Wide-character API on Windows, UTF-8 paths on POSIX.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A regular file (not a folder) exists; a link counts when it leads to one.
+bool IsRegularFile(const std::u16string& path);
+// Deletes a file; false on any failure (also for an empty name). Never throws.
+bool RemoveFile(const std::u16string& path);
+// Reads the whole file; false when it cannot be opened or read (a folder included).
+bool ReadWholeFile(const std::u16string& path, std::string& bytes);
+// Writes the bytes to a temporary file in the same folder and moves it over `path`
+// only when complete, so a reader never sees a half-written file. On failure the
+// temporary file is removed and `path` is left as it was; false is returned.
+bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
+// The running executable's full path.
+std::u16string ExecutablePath();
+
+// Test hook: makes the next writes fail as a full disk would, after `okBytes` bytes.
+// A negative value switches the simulation off.
+void SimulateWriteFailure(long long okBytes);
+
+}  // namespace platform
