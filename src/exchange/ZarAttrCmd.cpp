@@ -1,1 +1,197 @@
+// Attribute commands: each remembers what it last sent and stays silent when asked to
+// send the same value again, unless its flag forces it.
+#include <cstdint>
+#include <string>
+#include <utility>
 
+#include "exchange/ZarCmdText.h"
+#include "exchange/ZarGaibu.h"
+#include "util/MyFunc.h"
+
+namespace {
+
+// Layer group and layer go out in upper-case hexadecimal; a negative value as the eight
+// digits of its 32-bit two's complement.
+std::u16string HexLine(const char16_t* keyword, int32_t v) {
+  char16_t digits[8];
+  int n = 0;
+  uint32_t u = static_cast<uint32_t>(v);
+  do {
+    digits[n++] = u"0123456789ABCDEF"[u & 0xFu];
+    u >>= 4;
+  } while (u != 0);
+  std::u16string line(keyword);
+  while (n > 0) line += digits[--n];
+  return line;
+}
+
+std::u16string IntLine(const char16_t* keyword, int32_t v) {
+  std::u16string line(keyword);
+  AppendIntStr(line, v);
+  return line;
+}
+
+// Plain 32-bit arithmetic that wraps instead of overflowing for absurd selection indexes.
+int32_t Add(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+int32_t TJGdata::GetColNo(int32_t a) {
+  if (a <= 0) return CurCol;
+  if (a <= 9) return a;
+  return Add(a, 91);
+}
+
+int32_t TJGdata::GetLtpNo(int32_t a) {
+  if (a <= 0) return CurLtp;
+  if (a <= 9) return a;
+  if (a <= 18) return a + 1;
+  return Add(a, 12);
+}
+
+void TJGdata::S_LGrp(int32_t lgrp) {
+  if (!w_FlgLGrp && lgrp == w_LGrp) return;
+  SendMem(HexLine(u"lg", lgrp));
+  w_LGrp = lgrp;
+  w_FlgLGrp = false;
+  // The host takes a new layer group as a reason to forget the layer.
+  w_FlgLay = true;
+}
+
+void TJGdata::S_Lay(int32_t lay) {
+  if (!w_FlgLay && lay == w_Lay) return;
+  SendMem(HexLine(u"ly", lay));
+  w_Lay = lay;
+  w_FlgLay = false;
+}
+
+void TJGdata::S_Col(int32_t col, int32_t mode) {
+  const int32_t c = mode == 1 ? GetColNo(col) : col;
+  if (!w_FlgCol && c == w_Col) return;
+  SendMem(IntLine(u"lc", c));
+  w_Col = c;
+  w_FlgCol = false;
+  w_FlgSCol = false;
+}
+
+void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
+  const int32_t t = mode == 1 ? GetLtpNo(ltp) : ltp;
+  if (!w_FlgLtp && t == w_Ltp) return;
+  SendMem(IntLine(u"lt", t));
+  w_Ltp = t;
+  w_FlgLtp = false;
+}
+
+void TJGdata::S_Wid(int32_t wid) {
+  // Widths go out only when the host's own records used them.
+  if (!WidF) return;
+  int32_t w = wid == -1 ? CurWid : wid;
+  if (w < 0 || w > 30000) w = 0;
+  if (!w_FlgWid && w == w_Wid) return;
+  SendMem(IntLine(u"lw", w));
+  w_Wid = w;
+  w_FlgWid = false;
+}
+
+void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
+  int32_t c = mode == 1 ? GetColNo(col) : col;
+  if (mjs < 0 || mjs > 10) {
+    mjs = CurMjs;
+    if (mjs == 0) {
+      mw = CurMjsW;
+      mh = CurMjsH;
+      md = CurMjsD;
+      c = CurMjsC;
+    }
+  }
+  // Sizes are compared exactly: any change, however small, is the host's to see.
+  const bool changed =
+      w_FlgMjs || mjs != w_Mjs ||
+      (mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || c != w_MjsC));
+  if (!changed) return;
+  if (mjs != 0) {
+    // Kinds 1 to 10 name one of the host's predefined sizes.
+    SendMem(IntLine(u"cn", mjs));
+  } else {
+    std::u16string line;
+    line.reserve(64);
+    line += u"cn0 ";
+    AppendFloatStr(line, mw);
+    line += u' ';
+    AppendFloatStr(line, mh);
+    line += u' ';
+    AppendFloatStr(line, md);
+    line += u' ';
+    AppendFloatStr(line, static_cast<double>(c));
+    SendMem(std::move(line));
+    w_MjsW = mw;
+    w_MjsH = mh;
+    w_MjsD = md;
+    w_MjsC = c;
+  }
+  w_Mjs = mjs;
+  w_FlgMjs = false;
+}
+
+void TJGdata::S_Mbs(int32_t mbs) {
+  const int32_t m = (mbs < 0 || mbs > 8) ? 0 : mbs;
+  if (!w_FlgMbs && m == w_Mbs) return;
+  SendMem(IntLine(u"cc", m));
+  w_Mbs = m;
+  w_FlgMbs = false;
+}
+
+void TJGdata::S_Font(const std::u16string& fnt) {
+  const std::u16string f = zar::FreeText(fnt.empty() || fnt == u"<>" ? CurFont : fnt);
+  if (!w_FlgFont && f == w_Font) return;
+  std::u16string line;
+  line.reserve(4 + f.size());
+  line += u"cn\"$";
+  line += f;
+  SendMem(std::move(line));
+  w_Font = f;
+  w_FlgFont = false;
+}
+
+void TJGdata::S_PCol(int32_t col, int32_t mode) {
+  const int32_t c = mode == 1 ? GetColNo(col) : col;
+  if (!w_FlgPCol && c == w_PtCol) return;
+  SendMem(IntLine(u"pn", c));
+  w_PtCol = c;
+  w_FlgPCol = false;
+}
+
+void TJGdata::S_SCol(int32_t col) {
+  const int32_t v = (col < 0 || col > 16777215) ? 0 : col;
+  // "lc10 " is a line colour too: any other colour sent since then must be replaced.
+  if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && v == w_SlCol) return;
+  SendMem(IntLine(u"lc10 ", v));
+  w_SlCol = v;
+  w_FlgSCol = false;
+  w_Col = 10;
+  w_FlgCol = false;
+}
+
+void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
+  auto part = [](int32_t p) { return (p < 0 || p > 255) ? 0 : p; };
+  S_SCol(part(r) + part(g) * 256 + part(b) * 65536);
+}
+
+void TJGdata::S_Attr(int32_t att) {
+  S_Attr((att & 1) != 0, (att & 2) != 0, (att & 4) != 0, (att & 8) != 0, (att & 16) != 0);
+}
+
+void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
+  if (at1) SendMem(std::u16string(u"z1"));
+  if (at2) SendMem(std::u16string(u"z2"));
+  if (at3) SendMem(std::u16string(u"z3"));
+  // With bit 16 set the host gets "z5" alone, never "z4" beside it.
+  if (at4 && !at5) SendMem(std::u16string(u"z4"));
+  if (at5) SendMem(std::u16string(u"z5"));
+}
+
+void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) {
+  S_Attr(at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
+}

@@ -1,1 +1,83 @@
+// The command stream: the output buffer, the writer's reset, the two stand-alone
+// commands and the writing of the exchange file.
+#include <string>
+#include <utility>
 
+#include "exchange/ZarCmdText.h"
+#include "exchange/ZarGaibu.h"
+#include "platform/Files.h"
+#include "platform/TextFile.h"
+#include "util/MyFunc.h"
+
+void TJGdata::SendMem(const std::u16string& s) { SendMem(std::u16string(s)); }
+
+void TJGdata::SendMem(std::u16string&& s) {
+  ++t_MemN;
+  // The visible length grows in blocks of 1000 lines; the vector's own capacity still
+  // grows geometrically, so a long run does not copy the buffer once per block.
+  if (t_MemN % 1000 == 1) t_Mem.resize(static_cast<size_t>(t_MemN) + 999);
+  t_Mem[static_cast<size_t>(t_MemN) - 1] = std::move(s);
+}
+
+void TJGdata::S_Init() {
+  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+  w_LGrp = 0;
+  w_Lay = 0;
+  w_Col = 1;
+  w_Ltp = 1;
+  w_Wid = 0;
+  w_Mjs = 1;
+  w_MjsW = w_MjsH = 2.0;
+  w_MjsD = 0.0;
+  w_MjsC = 1;
+  w_Mbs = 0;
+  w_Font = u"<ＭＳ ゴシック>";
+  w_PtCol = 1;
+  w_SlCol = 0;
+}
+
+void TJGdata::S_Comment(const std::u16string& s) {
+  std::u16string line;
+  line.reserve(2 + s.size());
+  line += u"h#";
+  zar::AppendFreeText(line, s);
+  SendMem(std::move(line));
+}
+
+void TJGdata::S_Area() {
+  std::u16string line;
+  line.reserve(64);
+  line += u"hn ";
+  AppendFloatStr(line, AreaX1);
+  line += u' ';
+  AppendFloatStr(line, AreaY1);
+  line += u' ';
+  AppendFloatStr(line, AreaX2);
+  line += u' ';
+  AppendFloatStr(line, AreaY2);
+  SendMem(std::move(line));
+}
+
+// The host must never read a half-written stream: the bytes are built whole in memory
+// and moved over the exchange file only once they are all on disk. Whatever goes wrong,
+// the file of that name is then deleted, so the host finds no stale records either.
+bool TJGdata::SaveTempFile(const std::u16string& fn) {
+  try {
+    std::string bytes;
+    if (t_MemN <= 0) {
+      const std::u16string quit = u"hq";
+      platform::EncodeLines(&quit, 1, MojiCode, bytes);
+    } else {
+      platform::EncodeLines(t_Mem.data(), static_cast<size_t>(t_MemN), MojiCode, bytes);
+    }
+    if (platform::WriteFileAtomic(fn, bytes)) return true;
+  } catch (...) {
+    // bad_alloc while encoding a huge buffer included: treated as a failed write.
+  }
+  try {
+    if (FileExist(fn)) FileDelete(fn);
+  } catch (...) {
+  }
+  return false;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Pieces of output lines shared by the command writers.
+
+#include <string>
+#include <string_view>
+
+namespace zar {
+
+// The host reads one command per line, so a free text, font name or comment must not
+// carry a line break: every code unit below U+0020 is dropped, everything else is kept.
+inline void AppendFreeText(std::u16string& out, std::u16string_view s) {
+  size_t run = 0;  // start of the current run of kept code units
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] < 0x20) {
+      out.append(s.substr(run, i - run));
+      run = i + 1;
+    }
+  }
+  out.append(s.substr(run));
+}
+
+inline std::u16string FreeText(std::u16string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  AppendFreeText(out, s);
+  return out;
+}
+
+}  // namespace zar
