@@ -1,1 +1,419 @@
+// The entity builder: setters of the working attributes and adders that put entities
+// into the model in code, with the same record shapes the reader produces.
+#include <cmath>
+#include <type_traits>
 
+#include "exchange/ZarGaibu.h"
+#include "exchange/ZarGeometry.h"
+#include "util/MyFunc.h"
+
+namespace {
+
+// Packed RGB of the host colour numbers that have a fixed colour; every other number is 0.
+struct ColRGB {
+  int32_t no, r, g, b;
+};
+constexpr ColRGB kColRGB[] = {
+    {1, 0, 192, 192},   {2, 0, 0, 0},       {3, 0, 192, 0},     {4, 192, 192, 0},
+    {5, 192, 0, 192},   {6, 0, 0, 255},     {7, 0, 128, 128},   {8, 255, 0, 128},
+    {9, 255, 128, 255}, {101, 0, 0, 0},     {102, 255, 0, 0},   {103, 0, 255, 0},
+    {104, 0, 0, 255},   {105, 255, 255, 0}, {106, 255, 0, 255}, {107, 0, 255, 255},
+    {108, 0, 0, 0},     {109, 192, 0, 128}, {110, 192, 128, 64}, {111, 255, 128, 0},
+    {112, 128, 192, 128}, {113, 0, 128, 255}, {114, 128, 64, 255}, {115, 192, 192, 192},
+    {116, 128, 128, 128},
+};
+
+bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+
+// The size and colour part of a text record: a text kind 1..10 takes them from the
+// text-kind table, any other kind from the free size given.
+void SetTextSize(TZarEntText& t, const std::array<TZarMojisyu, 11>& mojisyu, double w, double h,
+                 double d, int32_t col) {
+  if (InRange(t.cn, 1, 10)) {
+    const TZarMojisyu& m = mojisyu[static_cast<size_t>(t.cn)];
+    t.mw = m.MjsW;
+    t.mh = m.MjsH;
+    t.md = m.MjsD;
+    t.att.Col = m.MjsC;
+  } else {
+    t.mw = w;
+    t.mh = h;
+    t.md = d;
+    t.att.Col = col;
+  }
+}
+
+// Arc solids (kinds 12 to 15) store their values in record order, not parameter order.
+template <class T, class Last>
+void SetArcSolid(T& r, int32_t color, double ax, double ay, double ar, double ah, double aka,
+                 double asa, double ada, Last last) {
+  r.Color = color;
+  r.cx = ax;
+  r.cy = ay;
+  r.cr = ar;
+  r.he = ah;
+  r.ka = aka;
+  r.sa = asa;
+  r.da = ada;
+  if constexpr (std::is_same_v<T, TZarEntSldC>) {
+    r.fl = last;
+  } else {
+    r.ri = last;
+  }
+}
+
+// Runs a plain adder and, when it appended to list, gives the new record the block at.
+template <class T, class Add>
+void AddWithAttr(const TZarEntAttr& at, std::vector<T>& list, const int32_t& count, Add add) {
+  const int32_t before = count;
+  add();
+  if (count > before) list[static_cast<size_t>(count) - 1].att = at;
+}
+
+}  // namespace
+
+// --- Setters ---------------------------------------------------------------------------
+
+void TJGdata::A_LGrp(int32_t lgrp) { w_LGrp = lgrp; }
+
+void TJGdata::A_Lay(int32_t lay) { w_Lay = lay; }
+
+void TJGdata::A_Col(int32_t col, int32_t mode) {
+  if (mode == 1) col = GetColNo(col);
+  w_Col = col;
+  aCol = GetColRGB(col);
+}
+
+void TJGdata::A_Ltp(int32_t ltp, int32_t mode) {
+  if (mode == 1) ltp = GetLtpNo(ltp);
+  w_Ltp = ltp;
+}
+
+void TJGdata::A_Wid(int32_t wid) {
+  if (wid == -1) wid = CurWid;
+  if (wid < 0 || wid > 30000) wid = 0;
+  w_Wid = wid;
+}
+
+void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
+  if (mode == 1) col = GetColNo(col);
+  if (!InRange(mjs, 0, 10)) {
+    mjs = CurMjs;
+    if (CurMjs == 0) {
+      mw = CurMjsW;
+      mh = CurMjsH;
+      md = CurMjsD;
+      col = CurMjsC;
+    }
+  }
+  // The free size is kept for every kind, so a later switch to kind 0 finds it.
+  w_MjsW = mw;
+  w_MjsH = mh;
+  w_MjsD = md;
+  w_MjsC = col;
+  w_Mjs = mjs;
+  aCol = GetColRGB(col);
+}
+
+void TJGdata::A_Mbs(int32_t mbs) { w_Mbs = InRange(mbs, 0, 8) ? mbs : 0; }
+
+void TJGdata::A_Font(const std::u16string& fnt) {
+  w_Font = (fnt.empty() || fnt == u"<>") ? CurFont : fnt;
+}
+
+void TJGdata::A_PCol(int32_t col, int32_t mode) {
+  if (mode == 1) col = GetColNo(col);
+  w_PtCol = col;
+  aCol = GetColRGB(col);
+}
+
+void TJGdata::A_SCol(int32_t col) {
+  if (!InRange(col, 0, 0xFFFFFF)) col = 0;
+  w_SlCol = col;
+  // col is already a packed colour; the colour-number table would turn most of them into 0.
+  aSCol = col;
+}
+
+void TJGdata::A_SColRGB(int32_t r, int32_t g, int32_t b) {
+  if (!InRange(r, 0, 255)) r = 0;
+  if (!InRange(g, 0, 255)) g = 0;
+  if (!InRange(b, 0, 255)) b = 0;
+  w_SlCol = MakeRGB(r, g, b);
+  aSCol = w_SlCol;
+}
+
+void TJGdata::A_Attr(int32_t att) {
+  int32_t a = att & (1 | 2 | 4 | 16);
+  if ((att & 8) != 0 && (att & 16) == 0) a += 8;
+  w_Attr = a;
+}
+
+int32_t TJGdata::GetColRGB(int32_t n) {
+  for (const ColRGB& c : kColRGB) {
+    if (c.no == n) return MakeRGB(c.r, c.g, c.b);
+  }
+  return 0;
+}
+
+// --- Adders ----------------------------------------------------------------------------
+
+void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
+  if (zar::Coincide(ax1, ay1, ax2, ay2)) return;
+  TZarEntLine& r = AppendEnt(1, EntLine, EntLineN);
+  r.x1 = ax1;
+  r.y1 = ay1;
+  r.x2 = ax2;
+  r.y2 = ay2;
+}
+
+void TJGdata::A_Line(const TZarEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
+  AddWithAttr(at, EntLine, EntLineN, [&] { A_Line(ax1, ay1, ax2, ay2); });
+}
+
+void TJGdata::A_Ten(double ax, double ay) {
+  TZarEntPnt& r = AppendEnt(5, EntPnt, EntPntN);
+  r.px = ax;
+  r.py = ay;
+  r.att.Col = w_PtCol;
+}
+
+void TJGdata::A_Ten(const TZarEntAttr& at, double ax, double ay) {
+  AddWithAttr(at, EntPnt, EntPntN, [&] { A_Ten(ax, ay); });
+}
+
+void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
+  if (!InRange(acod, -7, 11)) acod = -3;
+  if (zar::NearZero(abai)) abai = 1.0;
+  TZarEntMark& r = AppendEnt(6, EntMark, EntMarkN);
+  r.px = ax;
+  r.py = ay;
+  r.bai = abai;
+  r.ang = aang;
+  r.cod = acod;
+  r.att.Col = w_PtCol;
+}
+
+void TJGdata::A_Mark(const TZarEntAttr& at, double ax, double ay, double abai, double aang,
+                     int32_t acod) {
+  AddWithAttr(at, EntMark, EntMarkN, [&] { A_Mark(ax, ay, abai, aang, acod); });
+}
+
+void TJGdata::A_Circle(double ax, double ay, double ar) {
+  if (zar::BadRadius(ar)) return;
+  TZarEntCircle& r = AppendEnt(2, EntCirc, EntCircN);
+  r.cx = ax;
+  r.cy = ay;
+  r.cr = ar;
+}
+
+void TJGdata::A_Circle(const TZarEntAttr& at, double ax, double ay, double ar) {
+  AddWithAttr(at, EntCirc, EntCircN, [&] { A_Circle(ax, ay, ar); });
+}
+
+void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
+                    double aka) {
+  if (zar::BadRadius(ar)) return;
+  if (zar::NearZero(ah)) ah = 1.0;
+  TZarEntArc& r = AppendEnt(3, EntArc, EntArcN);
+  r.cx = ax;
+  r.cy = ay;
+  r.cr = ar;
+  r.sa = asa;
+  r.ea = aea;
+  r.he = ah;
+  r.ka = aka;
+}
+
+void TJGdata::A_Arc(const TZarEntAttr& at, double ax, double ay, double ar, double asa, double aea,
+                    double ah, double aka) {
+  AddWithAttr(at, EntArc, EntArcN, [&] { A_Arc(ax, ay, ar, asa, aea, ah, aka); });
+}
+
+void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
+                     const std::u16string& am) {
+  if ((zar::NearZero(ax2) && zar::NearZero(ay2)) || IsBlank(am)) return;
+  if (!InRange(ano, 0, 9)) ano = 0;
+  TZarEntText& r = AppendEnt(4, EntText, EntTextN);
+  r.no = ano;
+  r.cc = w_Mbs;
+  r.cn = w_Mjs;
+  SetTextSize(r, Mojisyu, w_MjsW, w_MjsH, w_MjsD, w_MjsC);
+  r.x1 = ax1;
+  r.y1 = ay1;
+  r.x2 = ax2;
+  r.y2 = ay2;
+  r.fo = w_Font;
+  r.st = am;
+}
+
+void TJGdata::A_Text(const TZarEntAttr& at, int32_t ano, double ax1, double ay1, double ax2,
+                     double ay2, const std::u16string& am) {
+  AddWithAttr(at, EntText, EntTextN, [&] { A_Text(ano, ax1, ay1, ax2, ay2, am); });
+}
+
+void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+                    double tx2, double ty2, const std::u16string& m) {
+  if (zar::Coincide(lx1, ly1, lx2, ly2)) return;
+  if (zar::NearZero(tx2) && zar::NearZero(ty2)) return;
+  TZarEntDim& r = AppendEnt(7, EntDim, EntDimN);
+  SetEntAttr(r.lin.att);
+  r.lin.CrvNo = 0;
+  r.lin.x1 = lx1;
+  r.lin.y1 = ly1;
+  r.lin.x2 = lx2;
+  r.lin.y2 = ly2;
+  TZarEntText& t = r.txt;
+  SetEntAttr(t.att);
+  t.no = 2;
+  t.cc = w_Mbs;
+  t.cn = w_Mjs;
+  SetTextSize(t, Mojisyu, w_MjsW, w_MjsH, w_MjsD, w_MjsC);
+  t.x1 = tx1;
+  t.y1 = ty1;
+  t.x2 = tx2;
+  t.y2 = ty2;
+  t.fo = w_Font;
+  if (IsBlank(m)) {
+    // The line's length to the nearest multiple of 1e-10, halves upward.
+    const double len = Distance(lx1, ly1, lx2, ly2);
+    t.st = FloatStr(std::trunc(len / 1e-10 + 0.5) * 1e-10);
+  } else {
+    t.st = m;
+  }
+}
+
+void TJGdata::A_Dim(const TZarEntAttr& at, double lx1, double ly1, double lx2, double ly2,
+                    double tx1, double ty1, double tx2, double ty2, const std::u16string& m) {
+  const int32_t before = EntDimN;
+  A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m);
+  if (EntDimN == before) return;
+  TZarEntDim& r = EntDim[static_cast<size_t>(EntDimN) - 1];
+  r.att = at;
+  r.lin.att = at;
+  r.txt.att = at;
+  // A text of a fixed kind keeps the kind's colour.
+  if (InRange(r.txt.cn, 1, 10)) r.txt.att.Col = Mojisyu[static_cast<size_t>(r.txt.cn)].MjsC;
+}
+
+void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
+  if (zar::Coincide(ax1, ay1, ax2, ay2)) return;
+  TZarEntSld2& r = AppendEnt(9, EntSld2, EntSld2N);
+  r.Color = w_SlCol;
+  r.x1 = ax1;
+  r.y1 = ay1;
+  r.x2 = ax2;
+  r.y2 = ay2;
+}
+
+void TJGdata::A_Solid2(const TZarEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
+  AddWithAttr(at, EntSld2, EntSld2N, [&] { A_Solid2(ax1, ay1, ax2, ay2); });
+}
+
+void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
+  if (zar::Coincide(ax1, ay1, ax2, ay2) || zar::Coincide(ax2, ay2, ax3, ay3) ||
+      zar::Coincide(ax3, ay3, ax1, ay1))
+    return;
+  TZarEntSld3& r = AppendEnt(10, EntSld3, EntSld3N);
+  r.Color = w_SlCol;
+  r.x1 = ax1;
+  r.y1 = ay1;
+  r.x2 = ax2;
+  r.y2 = ay2;
+  r.x3 = ax3;
+  r.y3 = ay3;
+}
+
+void TJGdata::A_Solid3(const TZarEntAttr& at, double ax1, double ay1, double ax2, double ay2,
+                       double ax3, double ay3) {
+  AddWithAttr(at, EntSld3, EntSld3N, [&] { A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3); });
+}
+
+void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                       double ax4, double ay4) {
+  const double x[4] = {ax1, ax2, ax3, ax4};
+  const double y[4] = {ay1, ay2, ay3, ay4};
+  const zar::QuadReduction q = zar::ReduceQuad(x, y);
+  if (q.corners == 0) return;
+  if (q.corners == 3) {
+    A_Solid3(x[q.a], y[q.a], x[q.b], y[q.b], x[q.c], y[q.c]);
+    return;
+  }
+  TZarEntSld4& r = AppendEnt(11, EntSld4, EntSld4N);
+  r.Color = w_SlCol;
+  r.x1 = ax1;
+  r.y1 = ay1;
+  r.x2 = ax2;
+  r.y2 = ay2;
+  r.x3 = ax3;
+  r.y3 = ay3;
+  r.x4 = ax4;
+  r.y4 = ay4;
+}
+
+void TJGdata::A_Solid4(const TZarEntAttr& at, double ax1, double ay1, double ax2, double ay2,
+                       double ax3, double ay3, double ax4, double ay4) {
+  // The quadrilateral may come out as a triangle; at goes to whichever record was added.
+  const int32_t before4 = EntSld4N;
+  const int32_t before3 = EntSld3N;
+  A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
+  if (EntSld4N > before4) {
+    EntSld4[static_cast<size_t>(EntSld4N) - 1].att = at;
+  } else if (EntSld3N > before3) {
+    EntSld3[static_cast<size_t>(EntSld3N) - 1].att = at;
+  }
+}
+
+void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, int32_t acod) {
+  if (zar::BadRadius(ar) || zar::NearZero(ah)) return;
+  if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
+  SetArcSolid(AppendEnt(12, EntSldC, EntSldCN), w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
+}
+
+void TJGdata::A_SolidC(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
+                       double aka, double asa, double ada, int32_t acod) {
+  AddWithAttr(at, EntSldC, EntSldCN, [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
+}
+
+void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, int32_t acod) {
+  if (zar::BadRadius(ar) || zar::NearZero(ah)) return;
+  if (acod != 0 && acod != 100) return;
+  SetArcSolid(AppendEnt(13, EntSldE, EntSldEN), w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
+}
+
+void TJGdata::A_SolidD(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
+                       double aka, double asa, double ada, int32_t acod) {
+  AddWithAttr(at, EntSldE, EntSldEN, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
+}
+
+namespace {
+
+// Arc solids with an inner radius need both radii usable and the ring not empty.
+bool BadRing(double ar, double ari, double ah) {
+  return zar::BadRadius(ar) || zar::BadRadius(ari) || ari >= ar - zar::kTol || zar::NearZero(ah);
+}
+
+}  // namespace
+
+void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
+  if (BadRing(ar, ari, ah)) return;
+  SetArcSolid(AppendEnt(14, EntSldO, EntSldON), w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
+}
+
+void TJGdata::A_SolidO(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
+                       double aka, double asa, double ada, double ari) {
+  AddWithAttr(at, EntSldO, EntSldON, [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
+}
+
+void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
+  if (BadRing(ar, ari, ah)) return;
+  SetArcSolid(AppendEnt(15, EntSldG, EntSldGN), w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
+}
+
+void TJGdata::A_SolidG(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
+                       double aka, double asa, double ada, double ari) {
+  AddWithAttr(at, EntSldG, EntSldGN, [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
+}

@@ -1,1 +1,233 @@
+// Entity commands: one output line per entity (three for a dimension, a framed block
+// for a polyline); degenerate geometry sends nothing.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 
+#include "exchange/ZarCmdText.h"
+#include "exchange/ZarGaibu.h"
+#include "exchange/ZarGeometry.h"
+#include "util/MyFunc.h"
+
+namespace {
+
+// Room for a typical number (up to 15 digits, sign and point) and its space, so that
+// most lines are built without growing.
+constexpr size_t kFieldRoom = 18;
+
+// A line of `count` numbers after `keyword` (which carries its own space, or is empty).
+std::u16string NewLine(std::u16string_view keyword, size_t count, size_t extra = 0) {
+  std::u16string line;
+  line.reserve(keyword.size() + count * kFieldRoom + extra);
+  line += keyword;
+  return line;
+}
+
+// Appends the values, separated by single spaces.
+template <class... Rest>
+void AppendFields(std::u16string& line, double first, Rest... rest) {
+  AppendFloatStr(line, first);
+  ((line += u' ', AppendFloatStr(line, rest)), ...);
+}
+
+// Text keywords by text kind; any other kind is written as a horizontal text.
+const char16_t* TextKeyword(int32_t no) {
+  static const char16_t* const kKeywords[] = {u"ch ", u"cv ", u"cs ", u"cr ", u"co ",
+                                              u"cp ", u"ct ", u"ck ", u"cz ", u"c2 "};
+  if (no < 0 || no >= static_cast<int32_t>(std::size(kKeywords))) return kKeywords[0];
+  return kKeywords[no];
+}
+
+// A text needs a direction: a vector with both components near zero has none.
+bool NoDirection(double x, double y) { return zar::NearZero(x) && zar::NearZero(y); }
+
+// The free text of a text line: a space, a double quote, then the text to the end.
+void AppendQuoted(std::u16string& line, std::u16string_view text) {
+  line += u" \"";
+  zar::AppendFreeText(line, text);
+}
+
+// The arc solids share one line form: keyword, seven numbers, then the code or the
+// inner radius.
+template <class Last>
+std::u16string ArcSolidLine(std::u16string_view keyword, double x, double y, double r, double h,
+                            double ka, double sa, double da, Last last) {
+  std::u16string line = NewLine(keyword, 8);
+  AppendFields(line, x, y, r, h, ka, sa, da);
+  line += u' ';
+  if constexpr (std::is_same_v<Last, int32_t>)
+    AppendIntStr(line, last);
+  else
+    AppendFloatStr(line, last);
+  return line;
+}
+
+// An inner radius must be usable and stay clearly inside the outer one.
+bool BadRing(double r, double ri, double h) {
+  return zar::BadRadius(r) || zar::BadRadius(ri) || ri >= r - zar::kTol || zar::NearZero(h);
+}
+
+}  // namespace
+
+void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
+  if (zar::Coincide(x1, y1, x2, y2)) return;
+  std::u16string line = NewLine(u"", 4);
+  AppendFields(line, x1, y1, x2, y2);
+  SendMem(std::move(line));
+}
+
+void TJGdata::S_PLineStart() { SendMem(std::u16string(u"pl")); }
+
+void TJGdata::S_PLineEnd() { SendMem(std::u16string(u"#")); }
+
+void TJGdata::S_PLine() {
+  if (t_PLineN <= 0) return;
+  const size_t n = static_cast<size_t>(t_PLineN);
+  if (n == 1) {
+    const TZarPLine& s = t_PLine[0];
+    S_Line(s.x1, s.y1, s.x2, s.y2);
+    return;
+  }
+  S_PLineStart();
+  for (size_t i = 0; i < n; ++i) {
+    const TZarPLine& s = t_PLine[i];
+    S_Line(s.x1, s.y1, s.x2, s.y2);
+  }
+  S_PLineEnd();
+  // The buffer stays: the caller decides when the next polyline begins.
+}
+
+void TJGdata::S_PLineReset() {
+  t_PLineN = 0;
+  t_PLine.clear();
+}
+
+void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
+  ++t_PLineN;
+  t_PLine.resize(static_cast<size_t>(t_PLineN));
+  t_PLine[static_cast<size_t>(t_PLineN) - 1] = TZarPLine{px1, py1, px2, py2};
+}
+
+void TJGdata::S_Ten(double x, double y) {
+  std::u16string line = NewLine(u"pt ", 2);
+  AppendFields(line, x, y);
+  SendMem(std::move(line));
+}
+
+void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
+  if (cod < -7 || cod > 11) cod = -3;
+  if (zar::NearZero(bai)) bai = 1.0;
+  std::u16string line = NewLine(u"pt ", 5);
+  AppendFields(line, x, y, bai, ang);
+  line += u' ';
+  AppendIntStr(line, cod);
+  SendMem(std::move(line));
+}
+
+void TJGdata::S_Circle(double x, double y, double r) {
+  if (zar::BadRadius(r)) return;
+  std::u16string line = NewLine(u"ci ", 3);
+  AppendFields(line, x, y, r);
+  SendMem(std::move(line));
+}
+
+void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
+  if (zar::BadRadius(r) || zar::NearZero(h)) return;
+  std::u16string line = NewLine(u"ci ", 7);
+  AppendFields(line, x, y, r, sa, ea, h, ka);
+  SendMem(std::move(line));
+}
+
+void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
+                     const std::u16string& m) {
+  if (NoDirection(x2, y2) || IsBlank(m)) return;
+  std::u16string line = NewLine(TextKeyword(no), 4, 2 + m.size());
+  AppendFields(line, x1, y1, x2, y2);
+  AppendQuoted(line, m);
+  SendMem(std::move(line));
+}
+
+void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+                    double tx2, double ty2, const std::u16string& m) {
+  if (zar::Coincide(lx1, ly1, lx2, ly2) || NoDirection(tx2, ty2)) return;
+  SendMem(std::u16string(u"msg"));
+
+  std::u16string line = NewLine(u"", 4);
+  AppendFields(line, lx1, ly1, lx2, ly2);
+  SendMem(std::move(line));
+
+  line = NewLine(u"cs ", 4, 2 + std::max<size_t>(m.size(), 24));
+  AppendFields(line, tx1, ty1, tx2, ty2);
+  if (IsBlank(m)) {
+    // A dimension without its own text shows its length, rounded to the tolerance.
+    const double len =
+        std::trunc(Distance(lx1, ly1, lx2, ly2) / zar::kTol + 0.5) * zar::kTol;
+    line += u" \"";
+    AppendFloatStr(line, len);
+  } else {
+    AppendQuoted(line, m);
+  }
+  SendMem(std::move(line));
+}
+
+void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
+  if (zar::Coincide(x1, y1, x2, y2)) return;
+  std::u16string line = NewLine(u"sl ", 4);
+  AppendFields(line, x1, y1, x2, y2);
+  SendMem(std::move(line));
+}
+
+void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
+  if (zar::Coincide(x1, y1, x2, y2) || zar::Coincide(x2, y2, x3, y3) ||
+      zar::Coincide(x3, y3, x1, y1))
+    return;
+  std::u16string line = NewLine(u"sl ", 6);
+  AppendFields(line, x1, y1, x2, y2, x3, y3);
+  SendMem(std::move(line));
+}
+
+void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3,
+                       double x4, double y4) {
+  const double x[4] = {x1, x2, x3, x4};
+  const double y[4] = {y1, y2, y3, y4};
+  const zar::QuadReduction q = zar::ReduceQuad(x, y);
+  if (q.corners == 3) {
+    S_Solid3(x[q.a], y[q.a], x[q.b], y[q.b], x[q.c], y[q.c]);
+    return;
+  }
+  if (q.corners != 4) return;
+  std::u16string line = NewLine(u"sl ", 8);
+  AppendFields(line, x1, y1, x2, y2, x3, y3, x4, y4);
+  SendMem(std::move(line));
+}
+
+void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
+                       int32_t cod) {
+  if (zar::BadRadius(r) || zar::NearZero(h)) return;
+  if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
+  SendMem(ArcSolidLine(u"sc ", x, y, r, h, ka, sa, da, cod));
+}
+
+void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
+                       int32_t cod) {
+  if (zar::BadRadius(r) || zar::NearZero(h)) return;
+  if (cod != 0 && cod != 100) return;
+  SendMem(ArcSolidLine(u"se ", x, y, r, h, ka, sa, da, cod));
+}
+
+void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
+                       double ri) {
+  if (BadRing(r, ri, h)) return;
+  SendMem(ArcSolidLine(u"so ", x, y, r, h, ka, sa, da, ri));
+}
+
+void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
+                       double ri) {
+  if (BadRing(r, ri, h)) return;
+  SendMem(ArcSolidLine(u"sg ", x, y, r, h, ka, sa, da, ri));
+}

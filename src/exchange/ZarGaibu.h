@@ -359,8 +359,10 @@ class TJGdata {
 
   // Reader.
   void ParseTempLine(std::u16string_view line);
-  // Field storage reused from line to line; r_FldN is the field count of the current line.
-  std::vector<std::u16string> r_Fld;
+  // Field storage reused from line to line: the fields of the current line stand one
+  // after another in r_Fld, field k ending at r_FldEnd[k]; r_FldN is their count.
+  std::u16string r_Fld;
+  std::array<size_t, 400> r_FldEnd{};
   int32_t r_FldN = 0;
 
   // Model.
@@ -396,6 +398,9 @@ class TJGdata {
   void ReLayer(const TZarEntAttr& att, int32_t lgrp, int32_t lay);
   void ReSolidCol(const TZarEntAttr& att, int32_t color, int32_t col, int32_t scol);
   void ReText(const TZarEntText& t, int32_t tcol, int32_t mbs);
+  // Sends entity no of the given kind with the overrides a1..a8; kind 1 as a single line.
+  void ReEntity(int32_t kind, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                int32_t a5, int32_t a6, int32_t a7, int32_t a8);
 
   // Appends an entity of one kind: index entry, block growth, att from the working
   // attributes. Returns the new record.

@@ -1,1 +1,539 @@
+// The exchange file reader: loads ZAR_TEMP.TXT and applies its records to the model.
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "exchange/ZarGaibu.h"
+#include "exchange/ZarReader.h"
+#include "platform/Files.h"
+#include "platform/TextFile.h"
+#include "util/MyFunc.h"
+
+static_assert(std::tuple_size_v<zar::FieldEnds> == 400, "TJGdata::r_FldEnd holds one line's fields");
+
+namespace zar {
+
+int32_t DivideFields(std::u16string_view line, std::u16string& buf, FieldEnds& ends) {
+  buf.clear();
+  const char16_t* p = line.data();
+  const char16_t* const e = p + line.size();
+  int32_t i = 0;             // the current field
+  size_t fieldStart = 0;     // where it begins in buf
+  bool splitting = true;
+  while (p < e) {
+    if (splitting) {
+      // A run of ordinary characters goes in one piece.
+      const char16_t* q = p;
+      while (q < e && *q > u' ' && *q != u'"' && *q != u'=') ++q;
+      if (q != p) {
+        buf.append(p, static_cast<size_t>(q - p));
+        p = q;
+        continue;
+      }
+      const char16_t c = *p++;
+      if (c == u'"') {
+        splitting = false;
+      } else if (c == u'=') {
+        buf.push_back(c);
+        splitting = false;
+      } else if (c == u' ' || c == u'\t') {
+        if (buf.size() > fieldStart) {
+          ends[static_cast<size_t>(i)] = buf.size();
+          fieldStart = buf.size();
+          // Field 400 and beyond would be dropped, so nothing could ever be added again.
+          if (++i == kMaxFields) return kMaxFields;
+        }
+      }
+      // Any other control character is dropped.
+    } else {
+      const char16_t* q = p;
+      while (q < e && *q >= u' ') ++q;
+      buf.append(p, static_cast<size_t>(q - p));
+      p = q;
+      while (p < e && *p < u' ') ++p;
+    }
+  }
+  ends[static_cast<size_t>(i)] = buf.size();
+  return i + 1;
+}
+
+}  // namespace zar
+
+namespace {
+
+// SubFrom and SubStr with their clipping, on views: the reader cuts keywords and values
+// out of a field without copying them.
+std::u16string_view From(std::u16string_view s, int32_t index) {
+  if (index < 0) return s;
+  if (static_cast<size_t>(index) >= s.size()) return {};
+  return s.substr(static_cast<size_t>(index));
+}
+
+std::u16string_view Mid(std::u16string_view s, int32_t index, int32_t count) {
+  if (count < 0) return {};
+  const size_t start = index < 0 ? 0 : std::min(static_cast<size_t>(index), s.size());
+  return s.substr(start, static_cast<size_t>(count));
+}
+
+// "lg" and "ly" read the one character after the keyword as ToInt reads "$" and it.
+int32_t HexDigitAfterKeyword(std::u16string_view f0) {
+  const std::u16string_view d = Mid(f0, 2, 1);
+  const char16_t text[2] = {u'$', d.empty() ? u'\0' : d[0]};
+  const int32_t v = ToInt(std::u16string_view(text, 1 + d.size()));
+  return v < 0 || v > 15 ? 0 : v;
+}
+
+bool InRange16(int32_t v) { return v >= 0 && v <= 15; }
+
+// Solid corners coincide within 1e-12 here, a difference of exactly 1e-12 included; the
+// writer and the builder use their own 1e-10 rule.
+constexpr double kCornerTol = 1e-12;
+
+struct Corner {
+  double x, y;
+};
+
+bool SameCorner(Corner a, Corner b) {
+  return std::fabs(a.x - b.x) <= kCornerTol && std::fabs(a.y - b.y) <= kCornerTol;
+}
+
+}  // namespace
+
+bool TJGdata::OpenTempFile(const std::u16string& fn) {
+  MojiCode = false;
+  bool read = false;
+  try {
+    if (FileExist(fn)) {
+      std::u16string text;
+      platform::TextEncoding encoding = platform::TextEncoding::Ansi;
+      bool loaded;
+      {
+        std::string bytes;
+        loaded = platform::ReadWholeFile(fn, bytes);
+        if (loaded) platform::DecodeText(bytes, text, encoding);
+      }
+      if (loaded) {
+        MojiCode = encoding == platform::TextEncoding::Utf8;
+        std::vector<std::u16string_view> lines;
+        platform::SplitLines(text, lines);
+        for (const std::u16string_view line : lines) ParseTempLine(line);
+        read = true;
+      }
+    }
+  } catch (...) {
+    // Out of memory or any other failure: the model keeps what was applied so far.
+    read = false;
+  }
+  // The field buffer has grown to the longest line; it is not needed after the read.
+  std::u16string().swap(r_Fld);
+  r_FldN = 0;
+  return read;
+}
+
+void TJGdata::ParseTempLine(std::u16string_view line) {
+  using zar::RecordAct;
+  r_FldN = zar::DivideFields(line, r_Fld, r_FldEnd);
+  const int32_t n = r_FldN;
+  auto f = [this, n](int32_t k) -> std::u16string_view {
+    if (k < 0 || k >= n) return {};
+    const size_t b = k == 0 ? 0 : r_FldEnd[static_cast<size_t>(k) - 1];
+    return std::u16string_view(r_Fld).substr(b, r_FldEnd[static_cast<size_t>(k)] - b);
+  };
+  auto num = [&f](int32_t k) { return ToFloat(f(k)); };
+  auto integer = [&f](int32_t k) { return ToInt(f(k)); };
+  const std::u16string_view f0 = f(0);
+  if (n == 1 && f0.empty()) return;
+
+  const int32_t row = zar::FindRecord(f0, n);
+  if (row < 0) return;
+  const zar::RecordRow& rec = zar::kRecords[row];
+
+  auto endEntity = [this] {
+    w_Attr = 0;
+    w_IPNo = 0;
+    w_CrvFl = false;
+    w_DimFl = false;
+  };
+  // Steps 3 to 5 of a text: what the text and a dimension's text take besides att.
+  auto fillText = [&](TZarEntText& t) {
+    t.cc = w_Mbs;
+    t.cn = w_Mjs;
+    if (t.cn >= 1 && t.cn <= 10) {
+      const TZarMojisyu& m = Mojisyu[static_cast<size_t>(t.cn)];
+      t.mw = m.MjsW;
+      t.mh = m.MjsH;
+      t.md = m.MjsD;
+      t.att.Col = m.MjsC;
+    } else {
+      t.mw = w_MjsW;
+      t.mh = w_MjsH;
+      t.md = w_MjsD;
+      t.att.Col = w_MjsC;
+    }
+    t.x1 = num(1);
+    t.y1 = num(2);
+    t.x2 = num(3);
+    t.y2 = num(4);
+    t.fo = w_Font;
+    t.st = f(5);
+  };
+  auto solid2 = [&](Corner a, Corner b) {
+    TZarEntSld2& s = AppendEnt(9, EntSld2, EntSld2N);
+    s.Color = w_SlCol;
+    s.x1 = a.x, s.y1 = a.y, s.x2 = b.x, s.y2 = b.y;
+  };
+  auto solid3 = [&](Corner a, Corner b, Corner c) {
+    TZarEntSld3& s = AppendEnt(10, EntSld3, EntSld3N);
+    s.Color = w_SlCol;
+    s.x1 = a.x, s.y1 = a.y, s.x2 = b.x, s.y2 = b.y, s.x3 = c.x, s.y3 = c.y;
+  };
+  auto corner = [&num](int32_t k) { return Corner{num(k), num(k + 1)}; };
+  auto arcSolidC = [&](int32_t kind, std::vector<TZarEntSldC>& list, int32_t& count) {
+    TZarEntSldC& s = AppendEnt(kind, list, count);
+    s.Color = w_SlCol;
+    s.cx = num(1), s.cy = num(2), s.cr = num(3), s.he = num(4), s.ka = num(5), s.sa = num(6),
+    s.da = num(7);
+    s.fl = integer(8);
+  };
+  auto arcSolidD = [&](int32_t kind, std::vector<TZarEntSldD>& list, int32_t& count) {
+    TZarEntSldD& s = AppendEnt(kind, list, count);
+    s.Color = w_SlCol;
+    s.cx = num(1), s.cy = num(2), s.cr = num(3), s.he = num(4), s.ka = num(5), s.sa = num(6),
+    s.da = num(7), s.ri = num(8);
+  };
+
+  switch (rec.act) {
+    case RecordAct::DrawingFile:
+      ZumenFile = From(f0, 5);
+      break;
+    case RecordAct::Jikukaku:
+      Jikukaku = num(1);
+      break;
+    case RecordAct::LGrpScale:
+      for (int32_t k = 1; k <= 16; ++k) LGrpScale[static_cast<size_t>(k) - 1] = num(k);
+      break;
+    case RecordAct::SheetSize:
+      ZumenXsize = num(1);
+      ZumenYsize = num(2);
+      break;
+    case RecordAct::MjsW:
+      for (int32_t k = 1; k <= 10; ++k) Mojisyu[static_cast<size_t>(k)].MjsW = num(k);
+      break;
+    case RecordAct::MjsH:
+      for (int32_t k = 1; k <= 10; ++k) Mojisyu[static_cast<size_t>(k)].MjsH = num(k);
+      break;
+    case RecordAct::MjsD:
+      for (int32_t k = 1; k <= 10; ++k) Mojisyu[static_cast<size_t>(k)].MjsD = num(k);
+      break;
+    case RecordAct::MjsC:
+      for (int32_t k = 1; k <= 10; ++k) Mojisyu[static_cast<size_t>(k)].MjsC = integer(k);
+      break;
+    case RecordAct::Zusun:
+      Zusun = true;
+      break;
+    case RecordAct::Area:
+      AreaX1 = num(1);
+      AreaY1 = num(2);
+      AreaX2 = num(3);
+      AreaY2 = num(4);
+      break;
+    case RecordAct::Rgb: {
+      // Values beyond the 356th have no entry and are ignored.
+      const int32_t last = std::min(n - 1, static_cast<int32_t>(RGB.size()) - 1);
+      for (int32_t k = 1; k <= last; ++k) RGB[static_cast<size_t>(k)] = integer(k);
+      break;
+    }
+    case RecordAct::LGrpName:
+    case RecordAct::LayName: {
+      // A working layer group or layer outside 0..15 (the builder accepts any number)
+      // names no entry; the record then writes nothing.
+      std::u16string* name = nullptr;
+      if (rec.act == RecordAct::LGrpName) {
+        if (InRange16(w_LGrp) && static_cast<size_t>(w_LGrp) < LGrpName.size())
+          name = &LGrpName[static_cast<size_t>(w_LGrp)];
+      } else if (InRange16(w_LGrp) && InRange16(w_Lay)) {
+        const size_t e = static_cast<size_t>(16 * w_LGrp + w_Lay);
+        if (e < LayName.size()) name = &LayName[e];
+      }
+      if (name == nullptr) break;
+      std::u16string s(From(f0, 3));
+      for (int32_t k = 1; k < n; ++k) {
+        s += u' ';
+        s += f(k);
+      }
+      *name = std::move(s);
+      break;
+    }
+    case RecordAct::LGrp: {
+      const int32_t g = HexDigitAfterKeyword(f0);
+      if (w_FlgLGrp) {
+        CurLGrp = g;
+        w_FlgLGrp = false;
+      }
+      w_LGrp = g;
+      if (n >= 2 && static_cast<size_t>(w_LGrp) < LGrpStat.size())
+        LGrpStat[static_cast<size_t>(w_LGrp)] = integer(1);
+      w_CrvFl = false;
+      break;
+    }
+    case RecordAct::Lay: {
+      const int32_t l = HexDigitAfterKeyword(f0);
+      if (w_FlgLay) {
+        CurLay = l;
+        w_FlgLay = false;
+      }
+      w_Lay = l;
+      if (n >= 2 && InRange16(w_LGrp)) {
+        const size_t e = static_cast<size_t>(16 * w_LGrp + w_Lay);
+        if (e < LayStat.size()) LayStat[e] = integer(1);
+      }
+      w_CrvFl = false;
+      break;
+    }
+    case RecordAct::LineCol: {
+      const int32_t c = ToInt(From(f0, 2));
+      if (w_FlgCol) {
+        CurCol = c;
+        w_FlgCol = false;
+      }
+      w_Col = c;
+      if (c == 10 && n >= 2) w_SlCol = integer(1);
+      w_CrvFl = false;
+      break;
+    }
+    case RecordAct::LineType: {
+      const int32_t t = ToInt(From(f0, 2));
+      if (w_FlgLtp) {
+        CurLtp = t;
+        w_FlgLtp = false;
+      }
+      w_Ltp = t;
+      w_CrvFl = false;
+      break;
+    }
+    case RecordAct::LineWidth: {
+      const int32_t w = ToInt(From(f0, 2));
+      if (w_FlgWid) {
+        CurWid = w;
+        w_FlgWid = false;
+      }
+      w_Wid = w;
+      w_CrvFl = false;
+      WidF = true;
+      break;
+    }
+    case RecordAct::Font: {
+      const std::u16string_view s = From(f0, 3);
+      if (CurFont.empty()) CurFont = s;
+      w_Font = s;
+      w_CrvFl = false;
+      break;
+    }
+    case RecordAct::TextKind: {
+      const int32_t k = ToInt(From(f0, 2));
+      const bool size = k == 0 && n >= 5;
+      if (w_FlgMjs) {
+        CurMjs = k;
+        if (size) {
+          CurMjsW = num(1);
+          CurMjsH = num(2);
+          CurMjsD = num(3);
+          CurMjsC = integer(4);
+        }
+        w_FlgMjs = false;
+      }
+      w_Mjs = k;
+      if (size) {
+        w_MjsW = num(1);
+        w_MjsH = num(2);
+        w_MjsD = num(3);
+        w_MjsC = integer(4);
+      }
+      w_CrvFl = false;
+      break;
+    }
+    case RecordAct::Mbs: {
+      const int32_t m = ToInt(Mid(f0, 2, 1));
+      w_Mbs = m < 0 || m > 8 ? 0 : m;
+      w_CrvFl = false;
+      break;
+    }
+    case RecordAct::AttrBit:
+      w_Attr |= rec.arg;  // adding a bit that is clear
+      break;
+    case RecordAct::PointCol:
+      w_PtCol = ToInt(From(f0, 2));
+      w_CrvFl = false;
+      break;
+    case RecordAct::PolyLine:
+      ++w_CrvNo;
+      w_CrvFl = true;
+      w_DimFl = false;
+      break;
+    case RecordAct::DimGroup:
+      w_DimFl = true;
+      w_CrvFl = false;
+      break;
+    case RecordAct::GroupEnd:
+      w_CrvFl = false;
+      w_DimFl = false;
+      break;
+    case RecordAct::IndPoint: {
+      struct Mark {
+        std::u16string_view text;
+        int32_t code;
+      };
+      static constexpr Mark kMarks[] = {{u"-", 1}, {u"ln", 2}, {u"ci", 3}, {u"ch", 4}};
+      std::u16string_view number = From(f0, 2);
+      int32_t code = 0;
+      for (const Mark& m : kMarks) {
+        const int32_t p = PosOf(m.text, f0);
+        if (p >= 0) {
+          number = Mid(f0, 2, p - 2);
+          code = m.code;
+        }
+      }
+      const int32_t k = ToInt(number);
+      if (k >= 1 && k <= 99 && static_cast<size_t>(k) < IPoints.size()) {
+        IPoints[static_cast<size_t>(k)] = TZarIndPoint{true, num(1), num(2), code};
+        ++IPointN;
+      }
+      break;
+    }
+    case RecordAct::IndPointNo: {
+      int32_t length = StrLength(f0);
+      static constexpr std::u16string_view kMarks[] = {u"ln", u"ci", u"ch"};
+      for (const std::u16string_view mark : kMarks) {
+        const int32_t p = PosOf(mark, f0);
+        if (p >= 3) length = p - 3;
+      }
+      w_IPNo = ToInt(Mid(f0, 3, length));
+      break;
+    }
+    case RecordAct::Circle: {
+      TZarEntCircle& c = AppendEnt(2, EntCirc, EntCircN);
+      c.cx = num(1), c.cy = num(2), c.cr = num(3);
+      endEntity();
+      break;
+    }
+    case RecordAct::Arc: {
+      TZarEntArc& a = AppendEnt(3, EntArc, EntArcN);
+      a.cx = num(1), a.cy = num(2), a.cr = num(3), a.sa = num(4), a.ea = num(5), a.he = num(6),
+      a.ka = num(7);
+      endEntity();
+      break;
+    }
+    case RecordAct::Text:
+      if (w_DimFl && rec.arg == 2) {
+        TZarEntDim& d = AppendEnt(7, EntDim, EntDimN);
+        d.lin.att = EntSunLine.att;
+        d.lin.CrvNo = 0;
+        d.lin.x1 = EntSunLine.x1, d.lin.y1 = EntSunLine.y1;
+        d.lin.x2 = EntSunLine.x2, d.lin.y2 = EntSunLine.y2;
+        SetEntAttr(d.txt.att);
+        d.txt.no = 2;
+        fillText(d.txt);
+      } else {
+        TZarEntText& t = AppendEnt(4, EntText, EntTextN);
+        t.no = rec.arg;
+        fillText(t);
+      }
+      endEntity();
+      break;
+    case RecordAct::Point: {
+      TZarEntPnt& pt = AppendEnt(5, EntPnt, EntPntN);
+      pt.px = num(1), pt.py = num(2);
+      pt.att.Col = w_PtCol;
+      endEntity();
+      break;
+    }
+    case RecordAct::Mark: {
+      TZarEntMark& m = AppendEnt(6, EntMark, EntMarkN);
+      m.px = num(1), m.py = num(2), m.bai = num(3), m.ang = num(4);
+      m.cod = integer(5);
+      m.att.Col = w_PtCol;
+      endEntity();
+      break;
+    }
+    case RecordAct::Block: {
+      TZarEntBlk& b = AppendEnt(8, EntBlk, EntBlkN);
+      b.px = num(1), b.py = num(2);
+      b.nam = f(3);
+      endEntity();
+      break;
+    }
+    case RecordAct::Solid2:
+      solid2(corner(1), corner(3));
+      endEntity();
+      break;
+    case RecordAct::Solid3: {
+      const Corner p1 = corner(1), p2 = corner(3), p3 = corner(5);
+      if (SameCorner(p1, p2))
+        solid2(p1, p3);
+      else if (SameCorner(p2, p3))
+        solid2(p1, p2);
+      else
+        solid3(p1, p2, p3);
+      endEntity();
+      break;
+    }
+    case RecordAct::Solid4: {
+      const Corner p1 = corner(1), p2 = corner(3), p3 = corner(5), p4 = corner(7);
+      if (SameCorner(p1, p2) && SameCorner(p1, p3)) {
+        solid2(p1, p4);
+      } else if (SameCorner(p2, p3) && SameCorner(p2, p4)) {
+        solid2(p1, p2);
+      } else if (SameCorner(p1, p2) && SameCorner(p3, p4)) {
+        solid2(p1, p3);
+      } else if (SameCorner(p4, p1) || SameCorner(p4, p2) || SameCorner(p4, p3)) {
+        solid3(p1, p2, p3);
+      } else if (SameCorner(p3, p1) || SameCorner(p3, p2)) {
+        solid3(p1, p2, p4);
+      } else if (SameCorner(p2, p1)) {
+        solid3(p1, p3, p4);
+      } else {
+        TZarEntSld4& s = AppendEnt(11, EntSld4, EntSld4N);
+        s.Color = w_SlCol;
+        s.x1 = p1.x, s.y1 = p1.y, s.x2 = p2.x, s.y2 = p2.y;
+        s.x3 = p3.x, s.y3 = p3.y, s.x4 = p4.x, s.y4 = p4.y;
+      }
+      endEntity();
+      break;
+    }
+    case RecordAct::SolidC:
+      arcSolidC(12, EntSldC, EntSldCN);
+      endEntity();
+      break;
+    case RecordAct::SolidE:
+      arcSolidC(13, EntSldE, EntSldEN);
+      endEntity();
+      break;
+    case RecordAct::SolidO:
+      arcSolidD(14, EntSldO, EntSldON);
+      endEntity();
+      break;
+    case RecordAct::SolidG:
+      arcSolidD(15, EntSldG, EntSldGN);
+      endEntity();
+      break;
+    case RecordAct::Line:
+      if (w_DimFl) {
+        // Inside a dimension group the line is the dimension's, kept until its "cs".
+        SetEntAttr(EntSunLine.att);
+        EntSunLine.CrvNo = 0;
+        EntSunLine.x1 = num(0), EntSunLine.y1 = num(1);
+        EntSunLine.x2 = num(2), EntSunLine.y2 = num(3);
+      } else {
+        TZarEntLine& l = AppendEnt(1, EntLine, EntLineN);
+        l.CrvNo = w_CrvFl ? w_CrvNo : 0;
+        l.x1 = num(0), l.y1 = num(1), l.x2 = num(2), l.y2 = num(3);
+      }
+      // A line leaves an open polyline or dimension group open.
+      w_Attr = 0;
+      w_IPNo = 0;
+      break;
+  }
+}

@@ -1,1 +1,381 @@
+#include "platform/Files.h"
 
+#include <atomic>
+#include <exception>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/Encoding.h"
+#endif
+
+namespace platform {
+namespace {
+
+// Bytes that WriteFileAtomic may still write before it fails as a full disk; -1: off.
+std::atomic<long long> g_writeLimit{-1};
+// Makes the temporary names of one process distinct.
+std::atomic<unsigned long long> g_tempCounter{0};
+
+// Only whole characters name a file: an empty name, a NUL inside or a lone surrogate
+// names nothing (a lone surrogate would otherwise become U+FFFD and hit another file).
+bool IsUsableName(const std::u16string& path) {
+  if (path.empty()) return false;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const char16_t c = path[i];
+    if (c == 0) return false;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= path.size() || path[i + 1] < 0xDC00 || path[i + 1] > 0xDFFF) return false;
+      ++i;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// How many of `want` bytes the next write may take under the simulated full disk;
+// returns false when the disk is "full" already.
+bool AllowedWrite(size_t want, long long written, size_t& allowed) {
+  const long long limit = g_writeLimit.load();
+  allowed = want;
+  if (limit < 0) return true;
+  if (written >= limit) return false;
+  const unsigned long long room = static_cast<unsigned long long>(limit - written);
+  if (room < want) allowed = static_cast<size_t>(room);
+  return true;
+}
+
+#ifdef _WIN32
+
+std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+
+class Handle {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() { Close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return h_; }
+  bool Close() {
+    if (!ok()) return true;
+    const bool closed = CloseHandle(h_) != 0;
+    h_ = INVALID_HANDLE_VALUE;
+    return closed;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+bool WriteAll(HANDLE h, std::string_view bytes) {
+  long long written = 0;
+  while (!bytes.empty()) {
+    size_t allowed;
+    if (!AllowedWrite(bytes.size(), written, allowed)) {
+      SetLastError(ERROR_DISK_FULL);
+      return false;
+    }
+    const DWORD chunk = static_cast<DWORD>(allowed < (1u << 30) ? allowed : (1u << 30));
+    DWORD done = 0;
+    if (!WriteFile(h, bytes.data(), chunk, &done, nullptr) || done == 0) return false;
+    bytes.remove_prefix(done);
+    written += done;
+  }
+  return true;
+}
+
+#else
+
+bool NativeName(const std::u16string& path, std::string& out) {
+  if (!IsUsableName(path)) return false;
+  out.clear();
+  EncodeUtf8(path, out);
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  long long written = 0;
+  while (!bytes.empty()) {
+    size_t allowed;
+    if (!AllowedWrite(bytes.size(), written, allowed)) {
+      errno = ENOSPC;
+      return false;
+    }
+    const size_t chunk = allowed < (1u << 30) ? allowed : (1u << 30);
+    const ssize_t done = ::write(fd, bytes.data(), chunk);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (done == 0) {
+      errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(done));
+    written += done;
+  }
+  return true;
+}
+
+// Makes the rename itself durable; a failure here no longer endangers the data.
+void SyncFolderOf(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+#endif
+
+}  // namespace
+
+void SimulateWriteFailure(long long okBytes) { g_writeLimit.store(okBytes < 0 ? -1 : okBytes); }
+
+#ifdef _WIN32
+
+bool IsRegularFile(const std::u16string& path) {
+  try {
+    if (!IsUsableName(path)) return false;
+    const std::wstring name = Wide(path);
+    const DWORD attrs = GetFileAttributesW(name.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES) return false;
+    if (!(attrs & FILE_ATTRIBUTE_REPARSE_POINT)) return !(attrs & FILE_ATTRIBUTE_DIRECTORY);
+    // A link: the answer is the target's, found by opening through the link.
+    Handle h(CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.ok()) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h.get(), &info)) return false;
+    return !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool RemoveFile(const std::u16string& path) {
+  try {
+    if (!IsUsableName(path)) return false;
+    return DeleteFileW(Wide(path).c_str()) != 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
+  try {
+    bytes.clear();
+    if (!IsUsableName(path)) return false;
+    // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open.
+    Handle h(CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.ok()) return false;
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(h.get(), &size) && size.QuadPart > 0)
+      bytes.reserve(static_cast<size_t>(size.QuadPart));
+    // Read to the end, not to the size seen at the start: the file may still change.
+    constexpr DWORD kChunk = 1u << 20;
+    for (;;) {
+      const size_t old = bytes.size();
+      const size_t room = bytes.capacity() > old + kChunk ? bytes.capacity() - old : kChunk;
+      const DWORD want = static_cast<DWORD>(room < (1u << 30) ? room : (1u << 30));
+      bytes.resize(old + want);
+      DWORD got = 0;
+      if (!ReadFile(h.get(), bytes.data() + old, want, &got, nullptr)) {
+        bytes.clear();
+        return false;
+      }
+      bytes.resize(old + got);
+      if (got == 0) break;
+    }
+    return true;
+  } catch (const std::exception&) {
+    bytes.clear();
+    return false;
+  }
+}
+
+bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
+  try {
+    if (!IsUsableName(path)) return false;
+    const std::wstring target = Wide(path);
+    const DWORD attrs = GetFileAttributesW(target.c_str());
+    // A folder is in the way; a read-only file may not be overwritten (MoveFileExW would
+    // refuse it on Windows, but not under every emulation of it).
+    if (attrs != INVALID_FILE_ATTRIBUTES &&
+        (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+      return false;
+
+    std::wstring temp;
+    HANDLE raw = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && raw == INVALID_HANDLE_VALUE; ++attempt) {
+      temp = target + L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+             std::to_wstring(g_tempCounter.fetch_add(1));
+      raw = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
+      if (raw == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
+          GetLastError() != ERROR_ALREADY_EXISTS)
+        return false;
+    }
+    Handle h(raw);
+    if (!h.ok()) return false;
+    const bool written = WriteAll(h.get(), bytes) && FlushFileBuffers(h.get());
+    const bool closed = h.Close();
+    if (!written || !closed ||
+        !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      DeleteFileW(temp.c_str());
+      return false;
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::u16string ExecutablePath() {
+  try {
+    std::wstring buf(MAX_PATH, L'\0');
+    for (;;) {
+      const DWORD got = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+      if (got == 0) return std::u16string();
+      if (got < buf.size()) return std::u16string(buf.begin(), buf.begin() + got);
+      if (buf.size() >= 65536) return std::u16string();
+      buf.resize(buf.size() * 2);
+    }
+  } catch (const std::exception&) {
+    return std::u16string();
+  }
+}
+
+#else
+
+bool IsRegularFile(const std::u16string& path) {
+  try {
+    std::string name;
+    if (!NativeName(path, name)) return false;
+    struct stat st;
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool RemoveFile(const std::u16string& path) {
+  try {
+    std::string name;
+    if (!NativeName(path, name)) return false;
+    return ::unlink(name.c_str()) == 0;  // a folder fails with EISDIR
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
+  try {
+    bytes.clear();
+    std::string name;
+    if (!NativeName(path, name)) return false;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      return false;
+    }
+    if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+    // Read to the end, not to the size seen at the start: the file may still change.
+    constexpr size_t kChunk = 1u << 20;
+    bool ok = true;
+    for (;;) {
+      const size_t old = bytes.size();
+      const size_t room = bytes.capacity() > old + kChunk ? bytes.capacity() - old : kChunk;
+      const size_t want = room < (1u << 30) ? room : (1u << 30);
+      bytes.resize(old + want);
+      const ssize_t got = ::read(fd, bytes.data() + old, want);
+      if (got < 0) {
+        bytes.resize(old);
+        if (errno == EINTR) continue;
+        ok = false;
+        break;
+      }
+      bytes.resize(old + static_cast<size_t>(got));
+      if (got == 0) break;
+    }
+    ::close(fd);
+    if (!ok) bytes.clear();
+    return ok;
+  } catch (const std::exception&) {
+    bytes.clear();
+    return false;
+  }
+}
+
+bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
+  try {
+    std::string target;
+    if (!NativeName(path, target)) return false;
+    struct stat st;
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return false;
+    // A file that nobody may write stays, as a read-only file on Windows does.
+    if (exists && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return false;
+
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      temp = target + ".tmp" + std::to_string(::getpid()) + "-" +
+             std::to_string(g_tempCounter.fetch_add(1));
+      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    // The new file keeps the permissions of the one it replaces.
+    if (exists && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
+      ::unlink(temp.c_str());
+      return false;
+    }
+    SyncFolderOf(target);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::u16string ExecutablePath() {
+  try {
+    std::string buf(256, '\0');
+    for (;;) {
+      const ssize_t got = ::readlink("/proc/self/exe", buf.data(), buf.size());
+      if (got < 0) return std::u16string();
+      if (static_cast<size_t>(got) < buf.size()) {
+        buf.resize(static_cast<size_t>(got));
+        break;
+      }
+      if (buf.size() >= 65536) return std::u16string();
+      buf.resize(buf.size() * 2);
+    }
+    std::u16string out;
+    DecodeUtf8(buf, out);
+    return out;
+  } catch (const std::exception&) {
+    return std::u16string();
+  }
+}
+
+#endif
+
+}  // namespace platform

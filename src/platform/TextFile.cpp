@@ -1,1 +1,137 @@
+#include "platform/TextFile.h"
 
+#include <bit>
+#include <cstring>
+#include <exception>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TZ_HAVE_SSE2 1
+#endif
+
+#include "platform/Files.h"
+
+namespace platform {
+
+void DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& encoding) {
+  text.clear();
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+    encoding = TextEncoding::Utf8;
+    bytes.remove_prefix(3);
+  } else if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+    encoding = TextEncoding::Utf16LE;
+    bytes.remove_prefix(2);
+  } else if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+    encoding = TextEncoding::Utf16BE;
+    bytes.remove_prefix(2);
+  } else {
+    encoding = TextEncoding::Ansi;
+  }
+
+  if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Ansi) {
+    // A zero byte is U+0000 in UTF-8 and code page 932 alike (never part of another
+    // character), so the text can be cut before decoding.
+    if (const void* z = std::memchr(bytes.data(), 0, bytes.size()))
+      bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(z) - bytes.data()));
+    if (encoding == TextEncoding::Utf8)
+      DecodeUtf8(bytes, text);
+    else
+      DecodeAnsi(bytes, text);
+  } else {
+    DecodeUtf16(bytes, encoding == TextEncoding::Utf16BE, text);
+    const size_t z = text.find(u'\0');
+    if (z != std::u16string::npos) text.resize(z);
+  }
+}
+
+namespace {
+
+// Position of the next CR or LF at or after i, or n.
+inline size_t FindBreak(const char16_t* s, size_t i, size_t n) {
+#ifdef TZ_HAVE_SSE2
+  const __m128i cr = _mm_set1_epi16(0x0D);
+  const __m128i lf = _mm_set1_epi16(0x0A);
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)));
+    if (mask != 0) return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
+  }
+#endif
+  for (; i < n; ++i)
+    if (s[i] <= u'\r' && (s[i] == u'\r' || s[i] == u'\n')) return i;
+  return n;
+}
+
+}  // namespace
+
+void SplitLines(std::u16string_view text, std::vector<std::u16string_view>& lines) {
+  lines.clear();
+  const char16_t* const s = text.data();
+  const size_t n = text.size();
+  size_t start = 0;
+  while (start < n) {
+    size_t i = FindBreak(s, start, n);
+    lines.emplace_back(s + start, i - start);
+    if (i == n) break;
+    if (s[i] == u'\r' && i + 1 < n && s[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+}
+
+bool ReadTextFile(const std::u16string& path, std::u16string& text, TextEncoding& encoding) {
+  try {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) return false;
+    DecodeText(bytes, text, encoding);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void EncodeLines(const std::u16string* lines, size_t count, bool utf8, std::string& out) {
+  out.clear();
+  // Sized for ASCII text; longer encodings grow the buffer a few times at most.
+  size_t estimate = utf8 ? 3 : 0;
+  for (size_t i = 0; i < count; ++i) estimate += lines[i].size() + 2;
+  out.reserve(estimate);
+  if (utf8) out.append("\xEF\xBB\xBF", 3);
+  for (size_t i = 0; i < count; ++i) {
+    if (utf8)
+      EncodeUtf8(lines[i], out);
+    else
+      EncodeAnsi(lines[i], out);
+    out.append("\r\n", 2);
+  }
+}
+
+bool LoadLines(const std::u16string& path, std::vector<std::u16string>& lines) {
+  try {
+    lines.clear();
+    std::u16string text;
+    TextEncoding encoding;
+    if (!ReadTextFile(path, text, encoding)) return false;
+    std::vector<std::u16string_view> views;
+    SplitLines(text, views);
+    lines.reserve(views.size());
+    for (std::u16string_view v : views) lines.emplace_back(v);
+    return true;
+  } catch (const std::exception&) {
+    lines.clear();
+    return false;
+  }
+}
+
+bool SaveLines(const std::u16string& path, const std::vector<std::u16string>& lines, bool utf8) {
+  try {
+    std::string bytes;
+    EncodeLines(lines.data(), lines.size(), utf8, bytes);
+    return WriteFileAtomic(path, bytes);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace platform

@@ -1,1 +1,358 @@
+#include "util/MyFunc.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include "platform/Files.h"
+#include "platform/KeyState.h"
+
+namespace {
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
+
+// Code units that DelSpace drops: control characters, the space and the ideographic space.
+bool IsSpaceUnit(char16_t c) { return c < 0x20 || c == 0x20 || c == 0x3000; }
+
+// Widens ASCII text produced by the formatters below.
+void AppendAscii(std::u16string& out, const char* first, const char* last) {
+  const std::size_t old = out.size();
+  out.resize(old + static_cast<std::size_t>(last - first));
+  char16_t* dst = out.data() + old;
+  for (const char* p = first; p != last; ++p) *dst++ = static_cast<char16_t>(static_cast<unsigned char>(*p));
+}
+
+// Longest FloatStr result: "-" + 15 digits + "." + "E-324" or "-0.000" + 15 digits.
+constexpr std::size_t kFloatBufSize = 32;
+
+// Writes FloatStr(v) into buf (at least kFloatBufSize chars) and returns its length.
+std::size_t FormatFloat(double v, char* buf) {
+  if (std::isnan(v)) {
+    std::memcpy(buf, "NAN", 3);
+    return 3;
+  }
+  if (std::isinf(v)) {
+    if (v < 0) {
+      std::memcpy(buf, "-INF", 4);
+      return 4;
+    }
+    std::memcpy(buf, "INF", 3);
+    return 3;
+  }
+  if (v == 0) {
+    buf[0] = '0';
+    return 1;
+  }
+  const bool negative = std::signbit(v);
+  const double a = std::fabs(v);
+
+  // 17 correctly rounded digits decide the rounding to 15 digits unless digits 16 and 17
+  // read exactly "50": the exact value may then lie on either side of the half-way point,
+  // so the exact decimal expansion (at most 767 significant digits) is consulted instead.
+  char sci[800];
+  auto res = std::to_chars(sci, sci + sizeof sci, a, std::chars_format::scientific, 16);
+  // sci holds "d.dddddddddddddddde[+-]xx".
+  char digits[17];
+  digits[0] = sci[0];
+  std::memcpy(digits + 1, sci + 2, 16);
+  const char* ePos = sci + 18;
+  int exp10 = 0;
+  std::from_chars(ePos + (ePos[1] == '+' ? 2 : 1), res.ptr, exp10);
+  bool roundUp;
+  if (digits[15] == '5' && digits[16] == '0') {
+    res = std::to_chars(sci, sci + sizeof sci, a, std::chars_format::scientific, 780);
+    // The exact expansion has the same leading 15 digits and exponent; its 16th digit decides.
+    roundUp = sci[16] >= '5';
+    digits[0] = sci[0];
+    std::memcpy(digits + 1, sci + 2, 14);
+  } else {
+    roundUp = digits[15] >= '5';
+  }
+
+  int E = exp10 + 1;  // the value is 0.d1d2... x 10^E
+  if (roundUp) {
+    int i = 14;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      digits[0] = '1';  // 0.999... rounded into the next power of ten
+      ++E;
+    }
+  }
+  int k = 15;
+  while (k > 1 && digits[k - 1] == '0') --k;
+
+  char* p = buf;
+  if (negative) *p++ = '-';
+  if (E >= -3 && E <= 15) {
+    if (E <= 0) {
+      *p++ = '0';
+      *p++ = '.';
+      for (int i = 0; i < -E; ++i) *p++ = '0';
+      std::memcpy(p, digits, static_cast<std::size_t>(k));
+      p += k;
+    } else {
+      for (int i = 0; i < E; ++i) *p++ = i < k ? digits[i] : '0';
+      if (k > E) {
+        *p++ = '.';
+        std::memcpy(p, digits + E, static_cast<std::size_t>(k - E));
+        p += k - E;
+      }
+    }
+  } else {
+    *p++ = digits[0];
+    if (k > 1) {
+      *p++ = '.';
+      std::memcpy(p, digits + 1, static_cast<std::size_t>(k - 1));
+      p += k - 1;
+    }
+    *p++ = 'E';
+    p = std::to_chars(p, buf + kFloatBufSize, E - 1).ptr;
+  }
+  return static_cast<std::size_t>(p - buf);
+}
+
+}  // namespace
+
+int32_t ToInt(std::u16string_view s) {
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n && s[i] == u' ') ++i;
+  bool negative = false;
+  if (i < n && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
+  if (i >= n) return 0;
+
+  bool hex = false;
+  if (s[i] == u'$' || s[i] == u'x' || s[i] == u'X') {
+    hex = true;
+    i += 1;
+  } else if (s[i] == u'0' && i + 1 < n && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+    hex = true;
+    i += 2;
+  }
+  if (i >= n) return 0;  // a sign or prefix without digits
+
+  if (hex) {
+    uint64_t v = 0;
+    for (; i < n; ++i) {
+      const int d = HexDigit(s[i]);
+      if (d < 0) return 0;
+      v = v * 16 + static_cast<uint64_t>(d);
+      if (v > 0xFFFFFFFFu) return 0;
+    }
+    // Hexadecimal spells the 32-bit pattern; "-" negates it with wrap-around.
+    uint32_t u = static_cast<uint32_t>(v);
+    if (negative) u = 0u - u;
+    return static_cast<int32_t>(u);
+  }
+
+  const uint64_t limit = negative ? 2147483648u : 2147483647u;
+  uint64_t v = 0;
+  for (; i < n; ++i) {
+    if (!IsDigit(s[i])) return 0;
+    v = v * 10 + static_cast<uint64_t>(s[i] - u'0');
+    if (v > limit) return 0;
+  }
+  return negative ? static_cast<int32_t>(0 - v) : static_cast<int32_t>(v);
+}
+
+std::u16string IntStr(int32_t v) {
+  std::u16string out;
+  AppendIntStr(out, v);
+  return out;
+}
+
+void AppendIntStr(std::u16string& out, int32_t v) {
+  char buf[16];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v);
+  AppendAscii(out, buf, res.ptr);
+}
+
+double ToFloat(std::u16string_view s) {
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n && s[i] == u' ') ++i;
+  bool negative = false;
+  if (i < n && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
+
+  // Mantissa: digits with at most one full stop among or around them.
+  const std::size_t mantStart = i;
+  std::size_t digitCount = 0;
+  std::size_t intDigits = 0;            // digits before the full stop
+  std::size_t firstNonZero = SIZE_MAX;  // index of the first non-zero digit among all digits
+  bool point = false;
+  for (; i < n; ++i) {
+    if (IsDigit(s[i])) {
+      if (firstNonZero == SIZE_MAX && s[i] != u'0') firstNonZero = digitCount;
+      ++digitCount;
+      if (!point) ++intDigits;
+    } else if (s[i] == u'.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  const std::size_t mantEnd = i;
+  if (digitCount == 0) return 0;
+
+  // Exponent, saturated: anything beyond a few thousand is out of the double range anyway.
+  long exponent = 0;
+  std::size_t expStart = n;
+  if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+    ++i;
+    expStart = i;
+    bool expNegative = false;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) expNegative = s[i++] == u'-';
+    if (i >= n) return 0;
+    for (; i < n; ++i) {
+      if (!IsDigit(s[i])) return 0;
+      if (exponent < 100000) exponent = exponent * 10 + (s[i] - u'0');
+    }
+    if (expNegative) exponent = -exponent;
+  }
+  if (i != n) return 0;
+  if (firstNonZero == SIZE_MAX) return negative ? -0.0 : 0.0;
+
+  // A narrow copy in the form from_chars reads: no "+", a digit before and after any point.
+  std::array<char, 128> stackBuf;
+  std::string heapBuf;
+  const std::size_t need = (n - mantStart) + 4;
+  char* buf = stackBuf.data();
+  if (need > stackBuf.size()) {
+    heapBuf.resize(need);
+    buf = heapBuf.data();
+  }
+  char* p = buf;
+  if (negative) *p++ = '-';
+  if (s[mantStart] == u'.') *p++ = '0';
+  for (std::size_t j = mantStart; j < mantEnd; ++j) {
+    if (s[j] == u'.' && j + 1 == mantEnd) break;
+    *p++ = static_cast<char>(s[j]);
+  }
+  if (expStart != n) {
+    *p++ = 'e';
+    for (std::size_t j = expStart; j < n; ++j) *p++ = static_cast<char>(s[j]);
+  }
+
+  double value = 0;
+  const auto res = std::from_chars(buf, p, value, std::chars_format::general);
+  if (res.ec == std::errc::result_out_of_range) {
+    // The value is 0.d... x 10^magnitude. Below 1 it underflowed and rounds to zero.
+    // Beyond the double range the text is treated as no usable number and gives 0,
+    // like bad text, rather than an infinity that would poison later arithmetic.
+    const long magnitude = static_cast<long>(intDigits) - static_cast<long>(firstNonZero) + exponent;
+    if (magnitude <= 0) return negative ? -0.0 : 0.0;
+    return 0;
+  }
+  if (res.ec != std::errc{} || res.ptr != p) return 0;
+  return value;
+}
+
+std::u16string FloatStr(double v) {
+  char buf[kFloatBufSize];
+  const std::size_t len = FormatFloat(v, buf);
+  std::u16string out;
+  AppendAscii(out, buf, buf + len);
+  return out;
+}
+
+void AppendFloatStr(std::u16string& out, double v) {
+  char buf[kFloatBufSize];
+  const std::size_t len = FormatFloat(v, buf);
+  AppendAscii(out, buf, buf + len);
+}
+
+double Distance(double x1, double y1, double x2, double y2) {
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+int32_t StrLength(std::u16string_view s) { return static_cast<int32_t>(s.size()); }
+
+std::u16string CharAt(std::u16string_view s, int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= s.size()) return {};
+  return std::u16string(1, s[static_cast<std::size_t>(index)]);
+}
+
+int32_t PosOf(std::u16string_view sub, std::u16string_view s) {
+  if (sub.empty() || s.empty()) return -1;
+  const std::size_t pos = s.find(sub);
+  return pos == std::u16string_view::npos ? -1 : static_cast<int32_t>(pos);
+}
+
+namespace {
+std::size_t ClipStart(std::u16string_view s, int32_t index) {
+  if (index < 0) return 0;
+  const std::size_t i = static_cast<std::size_t>(index);
+  return i > s.size() ? s.size() : i;
+}
+}  // namespace
+
+std::u16string SubFrom(std::u16string_view s, int32_t index) {
+  return std::u16string(s.substr(ClipStart(s, index)));
+}
+
+std::u16string SubStr(std::u16string_view s, int32_t index, int32_t count) {
+  if (count < 0) return {};
+  return std::u16string(s.substr(ClipStart(s, index), static_cast<std::size_t>(count)));
+}
+
+std::u16string DelSpace(std::u16string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (char16_t c : s)
+    if (!IsSpaceUnit(c)) out.push_back(c);
+  return out;
+}
+
+bool IsBlank(std::u16string_view s) {
+  for (char16_t c : s)
+    if (!IsSpaceUnit(c)) return false;
+  return true;
+}
+
+bool IsHankaku(std::u16string_view s) {
+  // Whole-text ordinal comparison, so a longer text counts when it sorts inside a range.
+  return (s >= std::u16string_view(u" ") && s <= std::u16string_view(u"~")) ||
+         (s >= std::u16string_view(u"\uFF61") && s <= std::u16string_view(u"\uFF9F"));
+}
+
+int32_t SurrogateKind(std::u16string_view s) {
+  if (s.empty()) return 0;
+  const char16_t c = s[0];
+  if (c >= 0xD800 && c <= 0xDBFF) return 1;
+  if (c >= 0xDC00 && c <= 0xDFFF) return 2;
+  return 0;
+}
+
+bool FileExist(const std::u16string& fn) {
+  if (fn.empty()) return false;
+  return platform::IsRegularFile(fn);
+}
+
+bool FileDelete(const std::u16string& fn) {
+  if (fn.empty()) return false;
+  return platform::RemoveFile(fn);
+}
+
+bool EscPressed() { return platform::EscapeKeyDown(); }
+
+int32_t MakeRGB(int32_t r, int32_t g, int32_t b) {
+  // Wraps like the host's 32-bit arithmetic instead of overflowing.
+  return static_cast<int32_t>(static_cast<uint32_t>(r) + static_cast<uint32_t>(g) * 256u +
+                              static_cast<uint32_t>(b) * 65536u);
+}

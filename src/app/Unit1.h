@@ -1,0 +1,47 @@
+#pragma once
+// The line-colour dialog: the colour list, the settings file beside the executable and
+// the pass that writes the selection back to the host in the chosen colour.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "exchange/ZarGaibu.h"
+#include "platform/Forms.h"
+
+class TForm1 : public platform::TForm {
+ public:
+  TForm1();
+  ~TForm1() override;
+
+  platform::TPanel Panel1;
+  platform::TLabel Label1;
+  platform::TComboBox ComboBox1;
+  platform::TLabel Label2;
+  platform::TPanel Panel2;
+  platform::TButton Button1;
+  platform::TButton Button2;
+
+  // The model of this run: created in FormShow, freed in FormClose.
+  std::unique_ptr<TJGdata> JG;
+
+  void OpenDatFile();
+  void SaveDatFile();
+
+  void FormShow();
+  void FormClose();
+  void Button1Click();
+  void Button2Click();
+
+ private:
+  // Rewrites the exchange file: the selection in colour `choice` (a list index).
+  void LineColourPass(int32_t choice);
+
+  std::u16string AppPath;  // the executable's folder, with its trailing separator
+  std::u16string DatFile;  // the executable's path with the extension ".dat"
+  bool OKflag = false;
+  int32_t cb1 = 0;
+};
+
+// The one dialog of the program; the settings are read and written through it.
+extern TForm1* Form1;

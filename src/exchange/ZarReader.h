@@ -1,0 +1,211 @@
+#pragma once
+// The line layer of the exchange file reader: dividing one line into fields, and the
+// ordered table of the host's records that decides which record a line is. What a record
+// does to the model is ZarReader.cpp.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zar {
+
+// A line keeps at most this many fields; whatever would follow them is dropped.
+inline constexpr int32_t kMaxFields = 400;
+using FieldEnds = std::array<size_t, kMaxFields>;
+
+// Divides a line into fields. The fields stand one after another in `buf` (cleared first,
+// its capacity kept, so a reader that reuses it allocates nothing per line); field k runs
+// from ends[k - 1] (0 for the first) to ends[k]. Returns the number of fields, 1 to 400;
+// a line of separators only gives one empty field.
+//  - Spaces and tabs separate fields; a run of them opens one new field, leading ones open
+//    none, and a trailing one opens an empty last field.
+//  - The first double quote stops the division and is dropped; the first equals sign
+//    before it stops the division and stays. The rest of the line then joins the field
+//    that the quote or equals sign stands in, spaces and quotes included.
+//  - Code units below U+0020 other than a separating tab are dropped everywhere.
+int32_t DivideFields(std::u16string_view line, std::u16string& buf, FieldEnds& ends);
+
+// How a row's keyword is compared with the first field of a line.
+enum class KeyMatch : uint8_t {
+  Whole,     // the first field is the keyword
+  Leading,   // the first field begins with the keyword; a value follows in the same field
+  Anywhere,  // the keyword stands anywhere in the first field
+  Any,       // every first field
+};
+
+// The row's condition on the number of fields n of the line, keyword field included.
+enum class FieldCount : uint8_t { Any, Exactly, AtLeast };
+
+enum class RecordAct : uint8_t {
+  DrawingFile, Jikukaku, LGrpScale, SheetSize, MjsW, MjsH, MjsD, MjsC, Zusun, Area, Rgb,
+  LGrpName, LayName, LGrp, Lay, LineCol, LineType, LineWidth, Font, TextKind, Mbs, AttrBit,
+  PointCol, PolyLine, DimGroup, GroupEnd, IndPoint, IndPointNo,
+  Circle, Arc, Text, Point, Mark, Block, Solid2, Solid3, Solid4, SolidC, SolidE, SolidO,
+  SolidG, Line,
+};
+
+struct RecordRow {
+  std::u16string_view key;
+  KeyMatch match;
+  FieldCount count;
+  int32_t n;
+  RecordAct act;
+  int32_t arg;  // the bit of "z1".."z5", the text keyword number of a text record
+};
+
+// The records in the order in which they are tried; the first row that a line satisfies
+// decides. Rows of one keyword differ in their field counts, and a keyword that begins
+// with another one's ("lgn" and "lg", "cn$" and "cn") comes first, else it is never chosen.
+inline constexpr RecordRow kRecords[] = {
+    {u"file=", KeyMatch::Anywhere, FieldCount::Any, 0, RecordAct::DrawingFile, 0},
+    {u"hk", KeyMatch::Whole, FieldCount::AtLeast, 2, RecordAct::Jikukaku, 0},
+    {u"hs", KeyMatch::Whole, FieldCount::AtLeast, 17, RecordAct::LGrpScale, 0},
+    {u"hzs", KeyMatch::Whole, FieldCount::AtLeast, 3, RecordAct::SheetSize, 0},
+    {u"hcw", KeyMatch::Whole, FieldCount::AtLeast, 11, RecordAct::MjsW, 0},
+    {u"hch", KeyMatch::Whole, FieldCount::AtLeast, 11, RecordAct::MjsH, 0},
+    {u"hcd", KeyMatch::Whole, FieldCount::AtLeast, 11, RecordAct::MjsD, 0},
+    {u"hcc", KeyMatch::Whole, FieldCount::AtLeast, 11, RecordAct::MjsC, 0},
+    {u"bz", KeyMatch::Whole, FieldCount::Any, 0, RecordAct::Zusun, 0},
+    {u"hn", KeyMatch::Whole, FieldCount::AtLeast, 5, RecordAct::Area, 0},
+    {u"hrgb", KeyMatch::Whole, FieldCount::AtLeast, 9, RecordAct::Rgb, 0},
+    {u"lgn", KeyMatch::Leading, FieldCount::Any, 0, RecordAct::LGrpName, 0},
+    {u"lyn", KeyMatch::Leading, FieldCount::Any, 0, RecordAct::LayName, 0},
+    {u"lg", KeyMatch::Leading, FieldCount::Any, 0, RecordAct::LGrp, 0},
+    {u"ly", KeyMatch::Leading, FieldCount::Any, 0, RecordAct::Lay, 0},
+    {u"lc", KeyMatch::Leading, FieldCount::Any, 0, RecordAct::LineCol, 0},
+    {u"lt", KeyMatch::Leading, FieldCount::Any, 0, RecordAct::LineType, 0},
+    {u"lw", KeyMatch::Leading, FieldCount::Any, 0, RecordAct::LineWidth, 0},
+    {u"cn$", KeyMatch::Leading, FieldCount::Any, 0, RecordAct::Font, 0},
+    {u"cn", KeyMatch::Leading, FieldCount::Any, 0, RecordAct::TextKind, 0},
+    {u"cc", KeyMatch::Leading, FieldCount::Any, 0, RecordAct::Mbs, 0},
+    {u"z1", KeyMatch::Whole, FieldCount::Any, 0, RecordAct::AttrBit, 1},
+    {u"z2", KeyMatch::Whole, FieldCount::Any, 0, RecordAct::AttrBit, 2},
+    {u"z3", KeyMatch::Whole, FieldCount::Any, 0, RecordAct::AttrBit, 4},
+    {u"z4", KeyMatch::Whole, FieldCount::Any, 0, RecordAct::AttrBit, 8},
+    {u"z5", KeyMatch::Whole, FieldCount::Any, 0, RecordAct::AttrBit, 16},
+    {u"pn", KeyMatch::Leading, FieldCount::Any, 0, RecordAct::PointCol, 0},
+    {u"pl", KeyMatch::Whole, FieldCount::Any, 0, RecordAct::PolyLine, 0},
+    {u"msg", KeyMatch::Whole, FieldCount::Any, 0, RecordAct::DimGroup, 0},
+    {u"#", KeyMatch::Whole, FieldCount::Any, 0, RecordAct::GroupEnd, 0},
+    {u"hp", KeyMatch::Leading, FieldCount::AtLeast, 3, RecordAct::IndPoint, 0},
+    {u"hhp", KeyMatch::Leading, FieldCount::Any, 0, RecordAct::IndPointNo, 0},
+    {u"ci", KeyMatch::Whole, FieldCount::Exactly, 4, RecordAct::Circle, 0},
+    {u"ci", KeyMatch::Whole, FieldCount::AtLeast, 8, RecordAct::Arc, 0},
+    {u"ch", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 0},
+    {u"cv", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 1},
+    {u"cs", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 2},
+    {u"cr", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 3},
+    {u"co", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 4},
+    {u"cp", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 5},
+    {u"ct", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 6},
+    {u"ck", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 7},
+    {u"cz", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 8},
+    {u"c2", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 9},
+    {u"pt", KeyMatch::Whole, FieldCount::Exactly, 3, RecordAct::Point, 0},
+    {u"pt", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Mark, 0},
+    {u"BL", KeyMatch::Whole, FieldCount::AtLeast, 4, RecordAct::Block, 0},
+    {u"sl", KeyMatch::Whole, FieldCount::Exactly, 5, RecordAct::Solid2, 0},
+    {u"sl", KeyMatch::Whole, FieldCount::Exactly, 7, RecordAct::Solid3, 0},
+    {u"sl", KeyMatch::Whole, FieldCount::AtLeast, 9, RecordAct::Solid4, 0},
+    {u"sc", KeyMatch::Whole, FieldCount::AtLeast, 9, RecordAct::SolidC, 0},
+    {u"se", KeyMatch::Whole, FieldCount::AtLeast, 9, RecordAct::SolidE, 0},
+    {u"so", KeyMatch::Whole, FieldCount::AtLeast, 9, RecordAct::SolidO, 0},
+    {u"sg", KeyMatch::Whole, FieldCount::AtLeast, 9, RecordAct::SolidG, 0},
+    // Four fields that no keyword took: a line, its first field read as a number.
+    {u"", KeyMatch::Any, FieldCount::Exactly, 4, RecordAct::Line, 0},
+};
+
+inline constexpr int32_t kRecordCount = static_cast<int32_t>(std::size(kRecords));
+
+constexpr bool KeyMatches(const RecordRow& r, std::u16string_view f0) {
+  switch (r.match) {
+    case KeyMatch::Whole:
+      return f0 == r.key;
+    case KeyMatch::Leading:
+      return f0.substr(0, r.key.size()) == r.key;
+    case KeyMatch::Anywhere:
+      return f0.find(r.key) != std::u16string_view::npos;
+    case KeyMatch::Any:
+      return true;
+  }
+  return false;
+}
+
+constexpr bool CountMatches(const RecordRow& r, int32_t n) {
+  switch (r.count) {
+    case FieldCount::Any:
+      return true;
+    case FieldCount::Exactly:
+      return n == r.n;
+    case FieldCount::AtLeast:
+      return n >= r.n;
+  }
+  return false;
+}
+
+constexpr bool RowMatches(const RecordRow& r, std::u16string_view f0, int32_t n) {
+  return KeyMatches(r, f0) && CountMatches(r, n);
+}
+
+// The row chosen by trying every row in order; -1 when none holds.
+constexpr int32_t FindRecordInOrder(std::u16string_view f0, int32_t n) {
+  for (int32_t r = 0; r < kRecordCount; ++r)
+    if (RowMatches(kRecords[r], f0, n)) return r;
+  return -1;
+}
+
+namespace detail {
+
+// Rows by the first character of their keyword, each bucket in table order. Only the
+// first row ("file=" anywhere) and the last (any four fields) match without that
+// character; they are tried before and after the bucket.
+struct RecordIndex {
+  std::array<uint8_t, 129> start{};  // bucket of character c: rows[start[c]] .. rows[start[c + 1] - 1]
+  std::array<uint8_t, kRecordCount> rows{};
+};
+
+constexpr RecordIndex BuildRecordIndex() {
+  RecordIndex ix;
+  size_t k = 0;
+  for (size_t c = 0; c < 128; ++c) {
+    ix.start[c] = static_cast<uint8_t>(k);
+    for (int32_t r = 1; r + 1 < kRecordCount; ++r)
+      if (kRecords[r].key[0] == c) ix.rows[k++] = static_cast<uint8_t>(r);
+  }
+  ix.start[128] = static_cast<uint8_t>(k);
+  return ix;
+}
+
+constexpr bool IndexCoversTable() {
+  if (kRecords[0].match != KeyMatch::Anywhere) return false;
+  if (kRecords[kRecordCount - 1].match != KeyMatch::Any) return false;
+  for (int32_t r = 1; r + 1 < kRecordCount; ++r) {
+    const RecordRow& row = kRecords[r];
+    if (row.match != KeyMatch::Whole && row.match != KeyMatch::Leading) return false;
+    if (row.key.empty() || row.key[0] >= 128) return false;
+  }
+  return true;
+}
+
+static_assert(IndexCoversTable(), "every middle row needs a keyword with an ASCII first character");
+inline constexpr RecordIndex kRecordIndex = BuildRecordIndex();
+static_assert(kRecordIndex.start[128] == kRecordCount - 2);
+
+}  // namespace detail
+
+// The row that decides a line with first field f0 and n fields, or -1: the same choice as
+// FindRecordInOrder, looking only at rows that can match f0's first character.
+constexpr int32_t FindRecord(std::u16string_view f0, int32_t n) {
+  if (RowMatches(kRecords[0], f0, n)) return 0;
+  if (!f0.empty() && f0[0] < 128) {
+    const auto& ix = detail::kRecordIndex;
+    for (size_t k = ix.start[f0[0]]; k < ix.start[f0[0] + 1u]; ++k)
+      if (RowMatches(kRecords[ix.rows[k]], f0, n)) return ix.rows[k];
+  }
+  if (RowMatches(kRecords[kRecordCount - 1], f0, n)) return kRecordCount - 1;
+  return -1;
+}
+
+}  // namespace zar

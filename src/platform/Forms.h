@@ -1,0 +1,259 @@
+#pragma once
+// The small form layer the dialog is built on: an application object, a form, panels,
+// labels, a drop-down list and push buttons. One header, two backends: Win32 (the real
+// program) and headless (tests, benchmarks), which keeps state and records repaints.
+//
+// Positions of child controls are in pixels inside their parent's client area; a form's
+// Left and Top are those of the whole window, frame included, in screen pixels.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct TBounds {
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+// A rectangle on the screen; Right and Bottom are exclusive.
+struct TScreenRect {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+struct TMonitor {
+  TScreenRect Bounds;
+  TScreenRect WorkArea;  // the monitor less the taskbar
+};
+
+// Moves a window rectangle inside an area, keeping its size; a window larger than the
+// area keeps its top-left corner on the area's top-left corner.
+inline TScreenRect PlaceInside(const TScreenRect& window, const TScreenRect& area) {
+  const int32_t w = window.Right - window.Left;
+  const int32_t h = window.Bottom - window.Top;
+  int32_t left = window.Left;
+  int32_t top = window.Top;
+  if (left + w > area.Right) left = area.Right - w;
+  if (top + h > area.Bottom) top = area.Bottom - h;
+  if (left < area.Left) left = area.Left;
+  if (top < area.Top) top = area.Top;
+  return {left, top, left + w, top + h};
+}
+
+class TForm;
+// Gives each backend access to the controls' private parts.
+struct FormsBackend;
+
+// Anything with a window of its own: the form, its panels and its controls.
+class TWinControl {
+ public:
+  virtual ~TWinControl();
+  TWinControl(const TWinControl&) = delete;
+  TWinControl& operator=(const TWinControl&) = delete;
+
+  TForm& Form() const { return *form_; }
+  const TBounds& Bounds() const { return bounds_; }
+
+  // The backend's own data for this control (the window handle in Win32).
+  struct Native;
+
+ protected:
+  // A child control inside `parent`.
+  TWinControl(TWinControl& parent, const TBounds& bounds);
+  // The form itself.
+  explicit TWinControl(const TBounds& bounds);
+
+  TForm* form_;
+  TWinControl* parent_;
+  TBounds bounds_;
+  std::unique_ptr<Native> native_;
+
+  friend struct FormsBackend;
+};
+
+class TPanel : public TWinControl {
+ public:
+  TPanel(TWinControl& parent, const TBounds& bounds);
+  ~TPanel() override;
+};
+
+enum class TAlignment { LeftJustify, Center };
+
+class TLabel : public TWinControl {
+ public:
+  TLabel(TWinControl& parent, const TBounds& bounds, const std::u16string& caption,
+         TAlignment alignment = TAlignment::LeftJustify);
+  ~TLabel() override;
+
+  const std::u16string& Caption() const { return caption_; }
+  void SetCaption(const std::u16string& caption);
+  // Paints the label now, without running the message loop.
+  void Repaint();
+
+ private:
+  std::u16string caption_;
+  TAlignment alignment_;
+  friend struct FormsBackend;
+};
+
+// A drop-down list without typing.
+class TComboBox : public TWinControl {
+ public:
+  TComboBox(TWinControl& parent, const TBounds& bounds);
+  ~TComboBox() override;
+
+  class TItems {
+   public:
+    void Clear();
+    void Add(const std::u16string& s);
+    int32_t Count() const { return static_cast<int32_t>(list_.size()); }
+    const std::u16string& operator[](int32_t i) const { return list_[static_cast<size_t>(i)]; }
+
+   private:
+    explicit TItems(TComboBox& owner) : owner_(owner) {}
+    TComboBox& owner_;
+    std::vector<std::u16string> list_;
+    friend class TComboBox;
+  };
+  TItems Items{*this};
+
+  // -1 when no entry is selected.
+  int32_t ItemIndex() const;
+  // An index outside the items (-1 included) selects none.
+  void SetItemIndex(int32_t index);
+
+  friend struct FormsBackend;
+};
+
+class TButton : public TWinControl {
+ public:
+  // A default button is pressed by Enter, a cancel button by Esc.
+  TButton(TWinControl& parent, const TBounds& bounds, const std::u16string& caption,
+          bool isDefault, bool isCancel);
+  ~TButton() override;
+
+  const std::u16string& Caption() const { return caption_; }
+  bool Default() const { return default_; }
+  bool Cancel() const { return cancel_; }
+  // Presses the button: runs OnClick.
+  void Click();
+  std::function<void()> OnClick;
+
+ private:
+  std::u16string caption_;
+  bool default_;
+  bool cancel_;
+  friend struct FormsBackend;
+};
+
+// A dialog window with a fixed single border, a close box and a minimise button.
+class TForm : public TWinControl {
+ public:
+  TForm(int32_t clientWidth, int32_t clientHeight, const std::u16string& caption);
+  ~TForm() override;
+
+  int32_t Left() const;
+  int32_t Top() const;
+  void SetLeft(int32_t left);
+  void SetTop(int32_t top);
+  // The whole window, frame included.
+  int32_t Width() const;
+  int32_t Height() const;
+
+  const std::u16string& Caption() const { return caption_; }
+  void SetCaption(const std::u16string& caption);
+
+  // Runs OnShow, brings a window that lies off every monitor onto the nearest one, and
+  // shows the window.
+  void Show();
+  bool Visible() const;
+  // Runs OnClose once, while the window is still on screen, then destroys the window.
+  // The close box, the system menu's Close and Alt+F4 come here too.
+  void Close();
+  bool Closed() const { return closed_; }
+
+  std::function<void()> OnShow;
+  std::function<void()> OnClose;
+
+ private:
+  void KeepOnScreen();
+
+  std::u16string caption_;
+  bool closing_ = false;
+  bool closed_ = false;
+  std::vector<TWinControl*> controls_;  // children, in creation (and tab) order
+  friend struct FormsBackend;
+  friend class TWinControl;
+};
+
+class TApplication {
+ public:
+  TApplication();
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  void Initialize();
+  // The main form gets a taskbar button of its own.
+  void SetMainFormOnTaskBar(bool on) { mainFormOnTaskBar_ = on; }
+  bool MainFormOnTaskBar() const { return mainFormOnTaskBar_; }
+  void SetTitle(const std::u16string& title) { title_ = title; }
+  const std::u16string& Title() const { return title_; }
+
+  // Creates a form into `reference`; the first form created is the main form.
+  template <class F>
+  void CreateForm(F*& reference) {
+    auto form = std::make_unique<F>();
+    reference = form.get();
+    if (!mainForm_) mainForm_ = form.get();
+    forms_.push_back(std::move(form));
+  }
+  TForm* MainForm() const { return mainForm_; }
+
+  // Shows the main form and runs the message loop until the main form has closed.
+  void Run();
+  // The running executable's full path.
+  std::u16string ExeName() const;
+
+ private:
+  std::vector<std::unique_ptr<TForm>> forms_;
+  TForm* mainForm_ = nullptr;
+  bool mainFormOnTaskBar_ = false;
+  std::u16string title_;
+  friend struct FormsBackend;
+};
+
+extern TApplication Application;
+
+// The headless backend's controls for tests; not defined in the Win32 backend.
+namespace headless {
+
+// Forgets the application's forms, title, executable name, monitors and repaint log.
+void Reset();
+// The path that ExeName reports (default: the test program's own path).
+void SetExeName(const std::u16string& path);
+// The monitors that Show keeps the form on (default: one of 1920 x 1080 at 0, 0 with a
+// work area of 1920 x 1040).
+void SetMonitors(const std::vector<TMonitor>& monitors);
+// What Run does between showing the main form and returning (stands in for the user).
+void SetUserActions(std::function<void(TForm&)> actions);
+
+// Every Repaint of a label, in order.
+struct TRepaint {
+  const TLabel* label;
+  std::u16string caption;
+};
+const std::vector<TRepaint>& Repaints();
+void ClearRepaints();
+// The captions that one label showed at its repaints.
+std::vector<std::u16string> RepaintsOf(const TLabel& label);
+
+// The headless frame: a classic fixed single border around the client area.
+inline constexpr int32_t kFrameSide = 3;
+inline constexpr int32_t kFrameTop = 26;  // border and caption bar
+
+}  // namespace headless
+
+}  // namespace platform

@@ -1,0 +1,538 @@
+// The form layer on the Win32 API, wide-character functions only. The form and its
+// panels are windows of our own classes; labels, the list and the buttons are the
+// system's controls. Keyboard navigation (Tab, Enter, Esc, mnemonics) is the dialog
+// manager's, through IsDialogMessageW in the message loop.
+#include <windows.h>
+#include <commctrl.h>
+#include <imm.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/Files.h"
+#include "platform/Forms.h"
+
+namespace platform {
+
+namespace win32 {
+
+constexpr COLORREF kMoneyGreen = RGB(192, 220, 192);
+constexpr wchar_t kFormClass[] = L"tz37.Form";
+constexpr wchar_t kPanelClass[] = L"tz37.Panel";
+constexpr int kFontHeight = -13;     // character height of 13 pixels
+constexpr int kFirstControlId = 100;  // above IDOK and IDCANCEL
+constexpr int kIconId = 1;            // the icon in tz37.rc
+constexpr int kDropDownCount = 8;     // list entries visible when the list is open
+
+HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+
+HBRUSH MoneyGreenBrush() {
+  static const HBRUSH brush = CreateSolidBrush(kMoneyGreen);
+  return brush;
+}
+
+HFONT DialogFont() {
+  static const HFONT font =
+      CreateFontW(kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                  DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+  return font;
+}
+
+const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+// Base of our window classes: the static trampoline keeps `this` in GWLP_USERDATA from
+// WM_NCCREATE on and forwards every message to the member WndProc.
+class Window {
+ public:
+  virtual ~Window() {
+    if (hwnd_) {
+      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+      DestroyWindow(hwnd_);
+    }
+  }
+  HWND hwnd() const { return hwnd_; }
+
+  static LRESULT CALLBACK Trampoline(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    Window* self = nullptr;
+    if (msg == WM_NCCREATE) {
+      self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+      self->hwnd_ = h;
+      SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+      self = reinterpret_cast<Window*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    }
+    if (!self) return DefWindowProcW(h, msg, wp, lp);
+    const LRESULT result = self->WndProc(msg, wp, lp);
+    if (msg == WM_NCDESTROY) {
+      SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+      self->hwnd_ = nullptr;
+    }
+    return result;
+  }
+
+ protected:
+  virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) = 0;
+  LRESULT Default(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd_, msg, wp, lp); }
+
+  HWND hwnd_ = nullptr;
+};
+
+void RegisterClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &Window::Trampoline;
+  wc.hInstance = Instance();
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = MoneyGreenBrush();
+
+  wc.lpszClassName = kFormClass;
+  wc.hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(kIconId));
+  wc.hIconSm = static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), 0));
+  RegisterClassExW(&wc);
+
+  wc.lpszClassName = kPanelClass;
+  wc.hIcon = nullptr;
+  wc.hIconSm = nullptr;
+  RegisterClassExW(&wc);
+}
+
+}  // namespace win32
+
+struct TWinControl::Native {
+  HWND hwnd = nullptr;                    // system controls
+  std::unique_ptr<win32::Window> window;  // the form and panels: our own classes
+  RECT lastRect{};                        // a form's place once its window is gone
+
+  HWND Handle() const {
+    if (window) return window->hwnd();
+    return hwnd && IsWindow(hwnd) ? hwnd : nullptr;
+  }
+};
+
+struct FormsBackend {
+  static HWND Handle(const TWinControl& c) { return c.native_->Handle(); }
+  static HWND ParentHandle(const TWinControl& c) { return c.parent_->native_->Handle(); }
+  static int Id(const TWinControl& c) {
+    const auto& v = c.form_->controls_;
+    return win32::kFirstControlId + static_cast<int>(std::find(v.begin(), v.end(), &c) - v.begin());
+  }
+  static TWinControl* ById(TForm& f, int id) {
+    const int i = id - win32::kFirstControlId;
+    if (i < 0 || i >= static_cast<int>(f.controls_.size())) return nullptr;
+    return f.controls_[static_cast<size_t>(i)];
+  }
+  static TWinControl* ByHandle(TForm& f, HWND h) {
+    for (TWinControl* c : f.controls_)
+      if (h && Handle(*c) == h) return c;
+    return nullptr;
+  }
+  static TButton* ButtonWith(TForm& f, bool TButton::*role) {
+    for (TWinControl* c : f.controls_)
+      if (auto* b = dynamic_cast<TButton*>(c); b && b->*role) return b;
+    return nullptr;
+  }
+  static bool IsMainForm(const TForm& f) { return Application.mainForm_ == &f; }
+  static bool OnTaskBar() { return Application.mainFormOnTaskBar_; }
+  static TButton* DefaultButton(TForm& f) { return ButtonWith(f, &TButton::default_); }
+  static TButton* CancelButton(TForm& f) { return ButtonWith(f, &TButton::cancel_); }
+  static RECT& LastRect(TForm& f) { return f.native_->lastRect; }
+  static void Register(TWinControl& c) {
+    if (c.parent_) c.form_->controls_.push_back(&c);
+  }
+  static void Unregister(TWinControl& c) {
+    if (!c.parent_) return;
+    auto& v = c.form_->controls_;
+    v.erase(std::remove(v.begin(), v.end(), &c), v.end());
+  }
+  // A system control of the given class inside the parent, in the dialog font.
+  static HWND CreateChild(TWinControl& c, const wchar_t* cls, const std::u16string& text,
+                          DWORD style, int height) {
+    const TBounds& b = c.bounds_;
+    HWND h = CreateWindowExW(0, cls, Wide(text), WS_CHILD | WS_VISIBLE | style, b.Left, b.Top,
+                             b.Width, height, ParentHandle(c),
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id(c))),
+                             win32::Instance(), nullptr);
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DialogFont()), FALSE);
+    return h;
+  }
+  static const wchar_t* Wide(const std::u16string& s) { return win32::Wide(s); }
+};
+
+namespace win32 {
+
+// The dialog window. Enter, Esc and the mnemonics reach it as WM_COMMAND from the
+// dialog manager; the close box, the system menu and Alt+F4 as WM_CLOSE.
+class FormWindow : public Window {
+ public:
+  explicit FormWindow(TForm& form) : form_(form) {}
+
+  void Create(const std::u16string& caption, int clientWidth, int clientHeight) {
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    const DWORD exStyle = WS_EX_CONTROLPARENT | (FormsBackend::OnTaskBar() ? WS_EX_APPWINDOW : 0);
+    RECT r{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    CreateWindowExW(exStyle, kFormClass, Wide(caption), style, 0, 0, r.right - r.left,
+                    r.bottom - r.top, nullptr, nullptr, Instance(), this);
+  }
+
+ private:
+  LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
+    switch (msg) {
+      case WM_CLOSE: return OnClose();
+      case WM_DESTROY: return OnDestroy();
+      case WM_COMMAND: return OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
+      case DM_GETDEFID: return OnGetDefId();
+      case WM_ACTIVATE: return OnActivate(LOWORD(wp));
+      case WM_SETFOCUS: return OnSetFocus();
+      case WM_CTLCOLORSTATIC:
+      case WM_CTLCOLORBTN:
+        return OnCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp), msg);
+      default: return Default(msg, wp, lp);
+    }
+  }
+
+  LRESULT OnClose() {
+    form_.Close();
+    return 0;
+  }
+
+  LRESULT OnDestroy() {
+    GetWindowRect(hwnd_, &FormsBackend::LastRect(form_));
+    if (FormsBackend::IsMainForm(form_)) PostQuitMessage(0);
+    return 0;
+  }
+
+  LRESULT OnCommand(int id, int code, HWND control) {
+    TButton* button = nullptr;
+    if (id == IDCANCEL) {
+      button = FormsBackend::CancelButton(form_);
+    } else if (id == IDOK) {
+      button = EnterButton();
+    } else if (TWinControl* c = FormsBackend::ById(form_, id)) {
+      if (code == BN_CLICKED || !control) button = dynamic_cast<TButton*>(c);
+    }
+    if (button) button->Click();
+    return 0;
+  }
+
+  // Enter presses the focused button, or the default button when no button has the focus.
+  TButton* EnterButton() {
+    auto* focused = dynamic_cast<TButton*>(FormsBackend::ByHandle(form_, GetFocus()));
+    return focused ? focused : FormsBackend::DefaultButton(form_);
+  }
+
+  // The dialog manager looks the answer up among the form's direct children only, where
+  // our buttons are not (they sit on a panel); it then sends IDOK, which ends up in
+  // EnterButton too.
+  LRESULT OnGetDefId() {
+    TButton* b = EnterButton();
+    return b ? MAKELRESULT(FormsBackend::Id(*b), DC_HASDEFID) : 0;
+  }
+
+  LRESULT OnActivate(int state) {
+    if (state == WA_INACTIVE) {
+      HWND f = GetFocus();
+      if (f && IsChild(hwnd_, f)) lastFocus_ = f;
+    } else {
+      RestoreFocus();
+    }
+    return 0;
+  }
+
+  LRESULT OnSetFocus() {
+    RestoreFocus();
+    return 0;
+  }
+
+  void RestoreFocus() {
+    HWND target = lastFocus_ && IsWindow(lastFocus_) && IsChild(hwnd_, lastFocus_)
+                      ? lastFocus_
+                      : GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+    if (target) SetFocus(target);
+  }
+
+  // Labels and the area around the buttons show the form's colour.
+  LRESULT OnCtlColor(HDC dc, HWND control, UINT msg) {
+    if (msg == WM_CTLCOLORSTATIC && !dynamic_cast<TLabel*>(FormsBackend::ByHandle(form_, control)))
+      return Default(msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+    SetBkColor(dc, kMoneyGreen);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    return reinterpret_cast<LRESULT>(MoneyGreenBrush());
+  }
+
+  TForm& form_;
+  HWND lastFocus_ = nullptr;
+};
+
+// A panel: the form's colour with a one-pixel raised edge. The system controls inside it
+// report to it; those reports go on to the form.
+class PanelWindow : public Window {
+ public:
+  void Create(const TBounds& b, HWND parent, int id) {
+    CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"",
+                    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, b.Left, b.Top, b.Width, b.Height,
+                    parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), this);
+  }
+
+ private:
+  LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
+    switch (msg) {
+      case WM_COMMAND:
+      case WM_CTLCOLORSTATIC:
+      case WM_CTLCOLORBTN:
+        return SendMessageW(GetAncestor(hwnd_, GA_ROOT), msg, wp, lp);
+      case WM_PAINT: return OnPaint();
+      case WM_PRINTCLIENT: return OnPrintClient(reinterpret_cast<HDC>(wp));
+      default: return Default(msg, wp, lp);
+    }
+  }
+
+  void DrawFace(HDC dc, bool erase) {
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    if (erase) FillRect(dc, &r, MoneyGreenBrush());
+    DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT);
+  }
+
+  LRESULT OnPaint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    DrawFace(dc, false);
+    EndPaint(hwnd_, &ps);
+    return 0;
+  }
+
+  // Themed buttons ask for the parent's background this way.
+  LRESULT OnPrintClient(HDC dc) {
+    DrawFace(dc, true);
+    return 0;
+  }
+};
+
+}  // namespace win32
+
+// ---- TWinControl ----
+
+TWinControl::TWinControl(TWinControl& parent, const TBounds& bounds)
+    : form_(parent.form_), parent_(&parent), bounds_(bounds), native_(std::make_unique<Native>()) {
+  FormsBackend::Register(*this);
+}
+
+TWinControl::TWinControl(const TBounds& bounds)
+    : form_(nullptr), parent_(nullptr), bounds_(bounds), native_(std::make_unique<Native>()) {}
+
+TWinControl::~TWinControl() {
+  if (!native_->window && native_->Handle()) DestroyWindow(native_->hwnd);
+  native_->window.reset();
+  FormsBackend::Unregister(*this);
+}
+
+TPanel::TPanel(TWinControl& parent, const TBounds& bounds) : TWinControl(parent, bounds) {
+  auto window = std::make_unique<win32::PanelWindow>();
+  window->Create(bounds, FormsBackend::ParentHandle(*this), FormsBackend::Id(*this));
+  native_->window = std::move(window);
+}
+TPanel::~TPanel() = default;
+
+// ---- TLabel ----
+
+TLabel::TLabel(TWinControl& parent, const TBounds& bounds, const std::u16string& caption,
+               TAlignment alignment)
+    : TWinControl(parent, bounds), caption_(caption), alignment_(alignment) {
+  const DWORD align = alignment == TAlignment::Center ? SS_CENTER : SS_LEFT;
+  native_->hwnd = FormsBackend::CreateChild(*this, L"STATIC", caption, align, bounds.Height);
+}
+TLabel::~TLabel() = default;
+
+void TLabel::SetCaption(const std::u16string& caption) {
+  caption_ = caption;
+  if (HWND h = native_->Handle()) SetWindowTextW(h, win32::Wide(caption_));
+}
+
+void TLabel::Repaint() {
+  if (HWND h = native_->Handle())
+    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+// ---- TComboBox ----
+
+TComboBox::TComboBox(TWinControl& parent, const TBounds& bounds) : TWinControl(parent, bounds) {
+  const int listHeight = win32::kDropDownCount * 16;
+  HWND h = FormsBackend::CreateChild(*this, L"COMBOBOX", u"",
+                                     WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+                                     bounds.Height + listHeight);
+  native_->hwnd = h;
+  // The closed box is as high as the layout says, whatever the font gives.
+  const auto field = static_cast<int>(SendMessageW(h, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  RECT r;
+  GetWindowRect(h, &r);
+  const int closed = r.bottom - r.top;
+  if (field > 0 && closed != bounds.Height)
+    SendMessageW(h, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + bounds.Height - closed);
+  SendMessageW(h, CB_SETMINVISIBLE, win32::kDropDownCount, 0);
+  // A list of fixed entries takes no typed text.
+  ImmAssociateContext(h, nullptr);
+}
+TComboBox::~TComboBox() = default;
+
+void TComboBox::TItems::Clear() {
+  list_.clear();
+  if (HWND h = owner_.native_->Handle()) SendMessageW(h, CB_RESETCONTENT, 0, 0);
+}
+
+void TComboBox::TItems::Add(const std::u16string& s) {
+  list_.push_back(s);
+  if (HWND h = owner_.native_->Handle())
+    SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Wide(list_.back())));
+}
+
+int32_t TComboBox::ItemIndex() const {
+  HWND h = native_->Handle();
+  if (!h) return -1;
+  const auto i = static_cast<int32_t>(SendMessageW(h, CB_GETCURSEL, 0, 0));
+  return i < 0 ? -1 : i;
+}
+
+void TComboBox::SetItemIndex(int32_t index) {
+  HWND h = native_->Handle();
+  if (!h) return;
+  const bool inList = index >= 0 && index < Items.Count();
+  SendMessageW(h, CB_SETCURSEL, static_cast<WPARAM>(inList ? index : -1), 0);
+}
+
+// ---- TButton ----
+
+TButton::TButton(TWinControl& parent, const TBounds& bounds, const std::u16string& caption,
+                 bool isDefault, bool isCancel)
+    : TWinControl(parent, bounds), caption_(caption), default_(isDefault), cancel_(isCancel) {
+  const DWORD kind = isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+  native_->hwnd =
+      FormsBackend::CreateChild(*this, L"BUTTON", caption, WS_TABSTOP | kind, bounds.Height);
+}
+TButton::~TButton() = default;
+
+void TButton::Click() {
+  if (OnClick) OnClick();
+}
+
+// ---- TForm ----
+
+TForm::TForm(int32_t clientWidth, int32_t clientHeight, const std::u16string& caption)
+    : TWinControl(TBounds{0, 0, clientWidth, clientHeight}), caption_(caption) {
+  form_ = this;
+  win32::RegisterClasses();
+  auto window = std::make_unique<win32::FormWindow>(*this);
+  window->Create(caption, clientWidth, clientHeight);
+  native_->window = std::move(window);
+}
+
+TForm::~TForm() = default;
+
+namespace {
+RECT WindowRect(const TForm& f, const RECT& last) {
+  RECT r = last;
+  if (HWND h = FormsBackend::Handle(f)) GetWindowRect(h, &r);
+  return r;
+}
+}  // namespace
+
+int32_t TForm::Left() const { return WindowRect(*this, native_->lastRect).left; }
+int32_t TForm::Top() const { return WindowRect(*this, native_->lastRect).top; }
+int32_t TForm::Width() const {
+  const RECT r = WindowRect(*this, native_->lastRect);
+  return r.right - r.left;
+}
+int32_t TForm::Height() const {
+  const RECT r = WindowRect(*this, native_->lastRect);
+  return r.bottom - r.top;
+}
+
+void TForm::SetLeft(int32_t left) {
+  if (HWND h = native_->Handle())
+    SetWindowPos(h, nullptr, left, Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetTop(int32_t top) {
+  if (HWND h = native_->Handle())
+    SetWindowPos(h, nullptr, Left(), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetCaption(const std::u16string& caption) {
+  caption_ = caption;
+  if (HWND h = native_->Handle()) SetWindowTextW(h, win32::Wide(caption_));
+}
+
+void TForm::Show() {
+  HWND h = native_->Handle();
+  if (closed_ || !h || IsWindowVisible(h)) return;
+  if (OnShow) OnShow();
+  KeepOnScreen();
+  ShowWindow(h, SW_SHOW);
+  UpdateWindow(h);
+  SetForegroundWindow(h);
+}
+
+bool TForm::Visible() const {
+  HWND h = native_->Handle();
+  return h && IsWindowVisible(h);
+}
+
+void TForm::Close() {
+  if (closing_) return;
+  closing_ = true;
+  if (OnClose) OnClose();
+  closed_ = true;
+  if (HWND h = native_->Handle()) DestroyWindow(h);
+}
+
+void TForm::KeepOnScreen() {
+  HWND h = native_->Handle();
+  if (!h) return;
+  RECT r;
+  GetWindowRect(h, &r);
+  if (MonitorFromRect(&r, MONITOR_DEFAULTTONULL)) return;
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi)) return;
+  const TScreenRect placed =
+      PlaceInside({r.left, r.top, r.right, r.bottom},
+                  {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom});
+  SetWindowPos(h, nullptr, placed.Left, placed.Top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// ---- TApplication ----
+
+TApplication Application;
+
+TApplication::TApplication() = default;
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() {
+  INITCOMMONCONTROLSEX icc{};
+  icc.dwSize = sizeof icc;
+  icc.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+  InitCommonControlsEx(&icc);
+}
+
+void TApplication::Run() {
+  if (!mainForm_) return;
+  mainForm_->Show();
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    HWND main = FormsBackend::Handle(*mainForm_);
+    if (main && IsDialogMessageW(main, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+std::u16string TApplication::ExeName() const { return ExecutablePath(); }
+
+}  // namespace platform

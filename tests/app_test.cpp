@@ -1,0 +1,587 @@
+// The line-colour dialog on the headless form layer: settings file, colour list, the
+// recolouring pass and the exchange file it writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestUtil.h"
+#include "app/Unit1.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/KeyState.h"
+
+namespace {
+
+namespace hl = platform::headless;
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+// The bytes of a written file: optional UTF-8 mark, CR LF after every line.
+std::string Crlf(const std::vector<std::string>& lines, bool bom) {
+  std::string out = bom ? kBom : std::string();
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// An attribute block with a colour and an indicated point that the pass must never use.
+TZarEntAttr Att(int32_t lgrp, int32_t lay, int32_t ltp, int32_t wid, int32_t attr) {
+  return TZarEntAttr{3, lgrp, lay, 7, ltp, wid, attr};
+}
+
+// Appends records to a model the way the reader does: index entry, then the record.
+struct ModelFill {
+  TJGdata& jg;
+
+  template <class T>
+  T& Add(int32_t kind, std::vector<T>& list, int32_t& n) {
+    if (static_cast<size_t>(n) >= list.size()) list.resize(list.size() + 1000);
+    if (static_cast<size_t>(jg.EntN) >= jg.EntNo.size()) jg.EntNo.resize(jg.EntNo.size() + 1000);
+    jg.EntNo[static_cast<size_t>(jg.EntN)] = TZarEntNo{kind, n};
+    ++jg.EntN;
+    return list[static_cast<size_t>(n++)];
+  }
+  void Index(int32_t kind, int32_t no) {
+    if (static_cast<size_t>(jg.EntN) >= jg.EntNo.size()) jg.EntNo.resize(jg.EntNo.size() + 1000);
+    jg.EntNo[static_cast<size_t>(jg.EntN)] = TZarEntNo{kind, no};
+    ++jg.EntN;
+  }
+  void Line(const TZarEntAttr& att, int32_t crv, double x1, double y1, double x2, double y2) {
+    auto& e = Add(1, jg.EntLine, jg.EntLineN);
+    e.att = att;
+    e.CrvNo = crv;
+    e.x1 = x1;
+    e.y1 = y1;
+    e.x2 = x2;
+    e.y2 = y2;
+  }
+  void Circle(const TZarEntAttr& att, double cx, double cy, double cr) {
+    auto& e = Add(2, jg.EntCirc, jg.EntCircN);
+    e.att = att;
+    e.cx = cx;
+    e.cy = cy;
+    e.cr = cr;
+  }
+};
+
+struct EscapeScript {
+  int calls = 0;
+  int downFromCall = 1;  // the call (1-based) from which Escape is held
+  static bool Down(void* self) {
+    auto* s = static_cast<EscapeScript*>(self);
+    return ++s->calls >= s->downFromCall;
+  }
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hl::Reset();
+    hl::SetExeName(dir.file("tz37.exe"));
+  }
+  void TearDown() override {
+    form.reset();
+    platform::SetEscapeKeySource(nullptr, nullptr);
+    platform::SimulateWriteFailure(-1);
+    hl::Reset();
+  }
+
+  std::filesystem::path Exchange() const { return dir.path() / "ZAR_TEMP.TXT"; }
+  std::filesystem::path Dat() const { return dir.path() / "tz37.dat"; }
+  std::string ExchangeBytes() const { return tztest::ReadBytes(Exchange()); }
+
+  // A fresh dialog, shown: FormShow has read the settings and the exchange file.
+  TForm1& Show() {
+    form.reset();
+    form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    form->Show();
+    return *form;
+  }
+  // Shows the dialog, lets `fill` add to the model, picks `choice` and presses OK.
+  std::string RunOk(int32_t choice, const std::function<void(TJGdata&)>& fill = {}) {
+    TForm1& f = Show();
+    if (fill) fill(*f.JG);
+    f.ComboBox1.SetItemIndex(choice);
+    f.Button1.Click();
+    return ExchangeBytes();
+  }
+
+  tztest::ScratchDir dir;
+  std::unique_ptr<TForm1> form;
+};
+
+// ---- show: list, position, remembered choice ----
+
+TEST_F(AppTest, ShowWithoutSettingsOpensAt50x50WithCurrentColourAndFullList) {
+  TForm1& f = Show();
+  EXPECT_EQ(f.Left(), 50);
+  EXPECT_EQ(f.Top(), 50);
+  EXPECT_EQ(f.ComboBox1.ItemIndex(), 0);
+  ASSERT_EQ(f.ComboBox1.Items.Count(), 266);
+  EXPECT_EQ(f.ComboBox1.Items[0], u"現在線色");
+  EXPECT_EQ(f.ComboBox1.Items[1], u"線色1");
+  EXPECT_EQ(f.ComboBox1.Items[9], u"線色9");
+  EXPECT_EQ(f.ComboBox1.Items[10], u"SXF-1");
+  EXPECT_EQ(f.ComboBox1.Items[265], u"SXF-256");
+  EXPECT_EQ(f.Label2.Caption(), u"");
+  ASSERT_TRUE(f.JG);
+  EXPECT_EQ(f.JG->EntN, 0);
+  EXPECT_TRUE(f.Visible());
+}
+
+TEST_F(AppTest, ShowingTwiceRefillsTheListInsteadOfAppending) {
+  TForm1& f = Show();
+  f.FormShow();
+  EXPECT_EQ(f.ComboBox1.Items.Count(), 266);
+}
+
+struct SettingsReadCase {
+  const char* name;
+  bool exists;
+  std::string bytes;
+  int32_t left, top, index;
+};
+
+TEST_F(AppTest, SettingsFileIsReadInAnyEncodingWithDefaultsForWhatIsMissing) {
+  static const char kUtf16[] = "\xFF\xFE" "3\0" "0\0" "\r\0\n\0" "4\0" "0\0" "\r\0\n\0" "2\0";
+  const std::string utf16le(kUtf16, sizeof kUtf16 - 1);
+  const SettingsReadCase cases[] = {
+      {"no file", false, "", 50, 50, 0},
+      {"empty file", true, "", 50, 50, 0},
+      {"only the left edge", true, "120", 120, 50, 0},
+      {"bad first line", true, "abc\r\n7\r\n5\r\n", 0, 7, 5},
+      {"LF and extra lines", true, "10\n20\n3\n99\n", 10, 20, 3},
+      {"UTF-8 with mark, CR only", true, kBom + "-5\r60\r9", -5, 60, 9},
+      {"UTF-16 LE", true, utf16le, 30, 40, 2},
+      {"last entry", true, "1\r\n2\r\n265\r\n", 1, 2, 265},
+      {"index past the list", true, "1\r\n2\r\n266\r\n", 1, 2, -1},
+      {"index -1", true, "1\r\n2\r\n-1\r\n", 1, 2, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Dat());
+    if (c.exists) tztest::WriteBytes(Dat(), c.bytes);
+    TForm1& f = Show();
+    EXPECT_EQ(f.Left(), c.left);
+    EXPECT_EQ(f.Top(), c.top);
+    EXPECT_EQ(f.ComboBox1.ItemIndex(), c.index);
+  }
+}
+
+// ---- close: settings written every time, exchange file only after OK ----
+
+enum class CloseBy { Ok, Cancel, CloseBox };
+
+void CloseDialog(TForm1& f, CloseBy by) {
+  switch (by) {
+    case CloseBy::Ok: f.Button1.Click(); break;
+    case CloseBy::Cancel: f.Button2.Click(); break;
+    case CloseBy::CloseBox: f.Close(); break;
+  }
+}
+
+TEST_F(AppTest, EveryCloseWritesPositionAndIndexAsThreeUtf8Lines) {
+  struct Case {
+    CloseBy by;
+    int32_t left, top, index;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {CloseBy::Ok, 50, 50, 3, "\xEF\xBB\xBF" "50\r\n50\r\n3\r\n"},
+      {CloseBy::Cancel, 50, 50, 3, "\xEF\xBB\xBF" "50\r\n50\r\n3\r\n"},
+      {CloseBy::CloseBox, 50, 50, 3, "\xEF\xBB\xBF" "50\r\n50\r\n3\r\n"},
+      {CloseBy::Cancel, 300, -20, -1, "\xEF\xBB\xBF" "300\r\n-20\r\n-1\r\n"},
+      {CloseBy::Ok, 0, 0, 265, "\xEF\xBB\xBF" "0\r\n0\r\n265\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.by));
+    // A longer old file: the new one has exactly three lines.
+    tztest::WriteBytes(Dat(), "1\r\n2\r\n4\r\n5\r\n6\r\n");
+    TForm1& f = Show();
+    f.SetLeft(c.left);
+    f.SetTop(c.top);
+    f.ComboBox1.SetItemIndex(c.index);
+    CloseDialog(f, c.by);
+    EXPECT_TRUE(f.Closed());
+    EXPECT_FALSE(f.JG);
+    EXPECT_EQ(tztest::ReadBytes(Dat()), c.expected);
+  }
+}
+
+TEST_F(AppTest, FailedSettingsWriteDeletesTheOldFile) {
+  tztest::WriteBytes(Dat(), "1\r\n2\r\n3\r\n");
+  TForm1& f = Show();
+  platform::SimulateWriteFailure(0);
+  f.Button2.Click();
+  platform::SimulateWriteFailure(-1);
+  EXPECT_FALSE(std::filesystem::exists(Dat()));
+}
+
+TEST_F(AppTest, CancelAndCloseBoxLeaveTheExchangeFileByteIdentical) {
+  const std::string host = kBom + "lg0\r\nly0\r\nlc2\r\n0 0 1 0\r\n";
+  for (CloseBy by : {CloseBy::Cancel, CloseBy::CloseBox}) {
+    tztest::WriteBytes(Exchange(), host);
+    TForm1& f = Show();
+    f.ComboBox1.SetItemIndex(12);
+    CloseDialog(f, by);
+    EXPECT_EQ(ExchangeBytes(), host);
+    EXPECT_TRUE(hl::RepaintsOf(f.Label2).empty());
+  }
+}
+
+TEST_F(AppTest, CloseRunsTheCloseHandlerOnce) {
+  TForm1& f = Show();
+  f.Button1.Click();
+  f.Button1.Click();
+  f.Close();
+  EXPECT_EQ(hl::RepaintsOf(f.Label2), std::vector<std::u16string>{u"ファイル生成中です"});
+}
+
+// ---- the pass ----
+
+// The run of the host's file through the dialog: two lines of one polyline in SXF-3.
+TEST_F(AppTest, OkRewritesTheExchangeFileAsHostCommands) {
+  tztest::WriteBytes(Exchange(), kBom +
+                                     "lg0\r\nly0\r\nlc2\r\nlt1\r\npl\r\n"
+                                     "0 0 10 0\r\n10 0 10 10\r\n#\r\n");
+  hl::SetUserActions([](platform::TForm& shown) {
+    auto& f = static_cast<TForm1&>(shown);
+    f.ComboBox1.SetItemIndex(12);
+    f.Button1.Click();
+  });
+  platform::Application.Initialize();
+  platform::Application.SetMainFormOnTaskBar(true);
+  platform::Application.SetTitle(u"tz37 - 線色変更");
+  platform::Application.CreateForm(Form1);
+  ASSERT_NE(Form1, nullptr);
+  EXPECT_EQ(platform::Application.MainForm(), Form1);
+  platform::Application.Run();
+  EXPECT_TRUE(Form1->Closed());
+  EXPECT_EQ(ExchangeBytes(), Crlf({"hd", "lg0", "ly0", "lc103", "lt1", "pl", "0 0 10 0",
+                                   "10 0 10 10", "#"},
+                                  true));
+  EXPECT_EQ(tztest::ReadBytes(Dat()), kBom + "50\r\n50\r\n12\r\n");
+}
+
+TEST_F(AppTest, ChoiceMapsToHostColourForLinesAndPoints) {
+  struct Case {
+    int32_t choice;
+    const char* colour;
+  };
+  const Case cases[] = {{0, "5"},    {-1, "5"},    {1, "1"},    {9, "9"},
+                        {10, "101"}, {12, "103"}, {265, "356"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    // Colour 5 is the drawing's current colour; the entities' own colour is 2.
+    tztest::WriteBytes(Exchange(), "lc5\r\nlt1\r\nlc2\r\npn2\r\n0 0 1 0\r\npt 2 3\r\n");
+    const std::string c1 = c.colour;
+    EXPECT_EQ(RunOk(c.choice), Crlf({"hd", "lg0", "ly0", "lc" + c1, "lt1", "0 0 1 0", "pn" + c1,
+                                     "pt 2 3"},
+                                    false));
+  }
+}
+
+TEST_F(AppTest, RememberedIndexOutsideTheListIsStoredAsMinusOneAndColoursLikeCurrent) {
+  tztest::WriteBytes(Dat(), "50\r\n50\r\n300\r\n");
+  tztest::WriteBytes(Exchange(), "lc5\r\n0 0 1 0\r\n");
+  TForm1& f = Show();
+  EXPECT_EQ(f.ComboBox1.ItemIndex(), -1);
+  f.Button1.Click();
+  EXPECT_EQ(ExchangeBytes(), Crlf({"hd", "lg0", "ly0", "lc5", "lt1", "0 0 1 0"}, false));
+  EXPECT_EQ(tztest::ReadBytes(Dat()), kBom + "50\r\n50\r\n-1\r\n");
+  EXPECT_EQ(Show().ComboBox1.ItemIndex(), -1);
+}
+
+TEST_F(AppTest, MissingExchangeFileGivesHdAndTheCurrentLayerOnly) {
+  EXPECT_EQ(RunOk(3), Crlf({"hd", "lg0", "ly0"}, false));
+  EXPECT_TRUE(hl::RepaintsOf(form->Label2) == std::vector<std::u16string>{u"ファイル生成中です"});
+}
+
+// One entity of every kind, each with values that show which fields the pass sends.
+TEST_F(AppTest, EveryKindSendsItsAttributeCommandsInOrder) {
+  const std::u16string font = u"<ＭＳ 明朝>";
+  const std::string out = RunOk(3, [&](TJGdata& jg) {
+    jg.MojiCode = true;
+    jg.WidF = true;
+    ModelFill m{jg};
+    m.Line(Att(1, 2, 15, 1, 1), 0, 0, 0, 10, 0);
+    m.Circle(Att(1, 2, 3, 2, 0), 5, 5, 2);
+    {
+      auto& e = m.Add(3, jg.EntArc, jg.EntArcN);
+      e = TZarEntArc{Att(1, 2, 3, 2, 2), 1, 2, 3, 0, 90, 1, 0};
+    }
+    {
+      auto& e = m.Add(4, jg.EntText, jg.EntTextN);
+      e.att = Att(1, 3, 7, 9, 4);
+      e.no = 1;
+      e.cc = 2;
+      e.cn = 5;
+      e.mw = 2.5;
+      e.mh = 3;
+      e.md = 0.5;
+      e.x1 = 1;
+      e.y1 = 1;
+      e.x2 = 1;
+      e.y2 = 0;
+      e.fo = font;
+      e.st = u"あ b";
+    }
+    m.Add(5, jg.EntPnt, jg.EntPntN) = TZarEntPnt{Att(1, 3, 7, 9, 0), 7, 8};
+    m.Add(6, jg.EntMark, jg.EntMarkN) = TZarEntMark{Att(1, 3, 7, 4, 8), 1, 2, 2, 45, 3};
+    {
+      auto& e = m.Add(7, jg.EntDim, jg.EntDimN);
+      e.att = Att(2, 0, 5, 7, 16);
+      e.lin.att = Att(9, 9, 6, 5, 1);
+      e.lin.x2 = 3;
+      e.lin.y2 = 4;
+      e.txt.att = Att(9, 9, 8, 8, 2);
+      e.txt.no = 2;
+      e.txt.cc = 1;
+      e.txt.cn = 3;
+      e.txt.mw = 4;
+      e.txt.mh = 3;
+      e.txt.md = 0.5;
+      e.txt.y1 = -1;
+      e.txt.x2 = 1;
+      e.txt.fo = font;
+    }
+    {
+      auto& e = m.Add(8, jg.EntBlk, jg.EntBlkN);
+      e.att = Att(5, 5, 5, 5, 1);
+      e.px = 1;
+      e.nam = u"B";
+    }
+    m.Add(9, jg.EntSld2, jg.EntSld2N) = TZarEntSld2{Att(2, 0, 8, 6, 0), 255, 0, 0, 1, 1};
+    m.Add(10, jg.EntSld3, jg.EntSld3N) = TZarEntSld3{Att(2, 0, 8, 9, 1), 255, 0, 0, 1, 0, 0, 1};
+    m.Add(11, jg.EntSld4, jg.EntSld4N) =
+        TZarEntSld4{Att(2, 0, 8, 9, 0), 255, 0, 0, 1, 0, 1, 1, 0, 1};
+    m.Add(12, jg.EntSldC, jg.EntSldCN) =
+        TZarEntSldC{Att(2, 0, 8, 9, 0), 255, 0, 0, 2, 1, 0, 0, 90, 5};
+    m.Add(13, jg.EntSldE, jg.EntSldEN) =
+        TZarEntSldC{Att(2, 0, 8, 8, 0), 255, 0, 0, 2, 1, 0, 0, 90, 100};
+    m.Add(14, jg.EntSldO, jg.EntSldON) =
+        TZarEntSldD{Att(2, 0, 8, 9, 0), 255, 0, 0, 2, 1, 0, 0, 90, 1};
+    m.Add(15, jg.EntSldG, jg.EntSldGN) =
+        TZarEntSldD{Att(2, 1, 8, 9, 0), 255, 0, 0, 2, 1, 0, 0, 90, 1};
+    m.Index(0, 0);   // no kind
+    m.Index(16, 0);  // beyond the kinds
+  });
+  EXPECT_EQ(out, Crlf({"hd",
+                       // line
+                       "lg1", "ly2", "lc3", "lt15", "lw1", "z1", "0 0 10 0",
+                       // circle, arc
+                       "lt3", "lw2", "ci 5 5 2", "z2", "ci 1 2 3 0 90 1 0",
+                       // text: kind 0 with its own sizes, no line type or width
+                       "ly3", "cn0 2.5 3 0.5 3", "cc2", "cn\"$<ＭＳ 明朝>", "z3",
+                       "cv 1 1 1 0 \"あ b",
+                       // point, mark
+                       "pn3", "pt 7 8", "lw4", "z4", "pt 1 2 2 45 3",
+                       // dimension: layer and bits of its own, type and width of its line
+                       "lg2", "ly0", "lt6", "lw5", "cn0 4 3 0.5 3", "cc1", "z5", "msg",
+                       "0 0 3 4", "cs 0 -1 1 0 \"5",
+                       // block insertion: nothing; solids
+                       "lw6", "sl 0 0 1 1", "z1", "sl 0 0 1 0 0 1", "sl 0 0 1 0 1 1 0 1",
+                       "sc 0 0 2 1 0 0 90 5", "lw8", "se 0 0 2 1 0 0 90 100",
+                       "so 0 0 2 1 0 0 90 1", "ly1", "sg 0 0 2 1 0 0 90 1",
+                       // the host's current layer group and layer
+                       "lg0", "ly0"},
+                      true));
+}
+
+TEST_F(AppTest, ConsecutiveLinesOfOnePolylineNumberAreFramedOnce) {
+  struct Entry {
+    int32_t kind;  // 1 line, 2 circle, 8 block insertion
+    int32_t crv;
+    int32_t lay = 0;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Entry> entries;
+    std::vector<std::string> tail;  // after the first entity's attribute lines
+  };
+  // Line k (1-based index position) runs from (k, 0) to (k, 1).
+  const Case cases[] = {
+      {"5 5 5", {{1, 5}, {1, 5}, {1, 5}}, {"pl", "1 0 1 1", "2 0 2 1", "3 0 3 1", "#"}},
+      {"5 5 6", {{1, 5}, {1, 5}, {1, 6}}, {"pl", "1 0 1 1", "2 0 2 1", "#", "pl", "3 0 3 1", "#"}},
+      {"5 circle 5",
+       {{1, 5}, {2, 0}, {1, 5}},
+       {"pl", "1 0 1 1", "#", "ci 0 0 1", "pl", "3 0 3 1", "#"}},
+      {"5 block 5", {{1, 5}, {8, 0}, {1, 5}}, {"pl", "1 0 1 1", "#", "pl", "3 0 3 1", "#"}},
+      {"0 5, last open", {{1, 0}, {1, 5}}, {"1 0 1 1", "pl", "2 0 2 1", "#"}},
+      {"5 alone at the end", {{1, 5}}, {"pl", "1 0 1 1", "#"}},
+      {"5 0 5", {{1, 5}, {1, 0}, {1, 5}}, {"pl", "1 0 1 1", "#", "2 0 2 1", "pl", "3 0 3 1", "#"}},
+      {"negative numbers stand alone", {{1, -1}, {1, -1}}, {"1 0 1 1", "2 0 2 1"}},
+      {"attribute change inside",
+       {{1, 5}, {1, 5, 1}},
+       {"pl", "1 0 1 1", "ly1", "2 0 2 1", "#", "ly0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Exchange());
+    const std::string out = RunOk(0, [&](TJGdata& jg) {
+      ModelFill m{jg};
+      int32_t k = 0;
+      for (const auto& e : c.entries) {
+        ++k;
+        if (e.kind == 1) m.Line(Att(0, e.lay, 1, 0, 0), e.crv, k, 0, k, 1);
+        if (e.kind == 2) m.Circle(Att(0, e.lay, 1, 0, 0), 0, 0, 1);
+        if (e.kind == 8) m.Add(8, jg.EntBlk, jg.EntBlkN).nam = u"B";
+      }
+    });
+    EXPECT_EQ(out, Crlf(Concat({"hd", "lg0", "ly0", "lc1", "lt1"}, c.tail), false));
+  }
+}
+
+TEST_F(AppTest, ProgressIsShownEveryHundredEntitiesThenTheFileMessage) {
+  struct Case {
+    int32_t entities;
+    std::vector<std::u16string> shown;
+  };
+  const Case cases[] = {
+      {250,
+       {u"処理中(ESC:中断)：1／250", u"処理中(ESC:中断)：101／250", u"処理中(ESC:中断)：201／250",
+        u"ファイル生成中です"}},
+      {100, {u"処理中(ESC:中断)：1／100", u"ファイル生成中です"}},
+      {101, {u"処理中(ESC:中断)：1／101", u"処理中(ESC:中断)：101／101", u"ファイル生成中です"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entities);
+    hl::ClearRepaints();
+    std::filesystem::remove(Exchange());  // the last run's answer
+    EscapeScript esc{0, 1000000};
+    platform::SetEscapeKeySource(&EscapeScript::Down, &esc);
+    RunOk(1, [&](TJGdata& jg) {
+      ModelFill m{jg};
+      for (int32_t i = 0; i < c.entities; ++i) m.Line(Att(0, 0, 1, 0, 0), 0, 0, i, 1, i);
+    });
+    EXPECT_EQ(hl::RepaintsOf(form->Label2), c.shown);
+    EXPECT_EQ(esc.calls, static_cast<int>(c.shown.size()) - 1);
+  }
+}
+
+TEST_F(AppTest, EmptyModelNeitherShowsProgressNorLooksAtEscape) {
+  EscapeScript esc{0, 1};
+  platform::SetEscapeKeySource(&EscapeScript::Down, &esc);
+  EXPECT_EQ(RunOk(1), Crlf({"hd", "lg0", "ly0"}, false));
+  EXPECT_EQ(esc.calls, 0);
+}
+
+TEST_F(AppTest, EscapeHeldAtOkDropsEverythingBeforeTheFirstEntity) {
+  tztest::WriteBytes(Exchange(), kBom + "lg0\r\nly0\r\n0 0 1 0\r\n0 0 2 0\r\n0 0 3 0\r\n");
+  EscapeScript esc{0, 1};
+  platform::SetEscapeKeySource(&EscapeScript::Down, &esc);
+  EXPECT_EQ(RunOk(4), Crlf({"lg0", "ly0"}, true));
+  EXPECT_EQ(esc.calls, 1);
+  EXPECT_EQ(hl::RepaintsOf(form->Label2),
+            (std::vector<std::u16string>{u"処理中(ESC:中断)：1／3", u"ファイル生成中です"}));
+}
+
+TEST_F(AppTest, EscapeAtEntityHundredDropsWhatWasSentAndKeepsTheWriterState) {
+  EscapeScript esc{0, 2};
+  platform::SetEscapeKeySource(&EscapeScript::Down, &esc);
+  // Entities on the host's current layer: after the drop, the closing commands have
+  // nothing to change, so the stream is empty.
+  const std::string out = RunOk(4, [](TJGdata& jg) {
+    jg.CurLGrp = 1;
+    jg.CurLay = 1;
+    ModelFill m{jg};
+    for (int32_t i = 0; i < 150; ++i) m.Line(Att(1, 1, 1, 0, 0), 0, 0, i, 1, i);
+  });
+  EXPECT_EQ(out, Crlf({"hq"}, false));
+  EXPECT_EQ(esc.calls, 2);
+  EXPECT_EQ(hl::RepaintsOf(form->Label2),
+            (std::vector<std::u16string>{u"処理中(ESC:中断)：1／150", u"処理中(ESC:中断)：101／150",
+                                         u"ファイル生成中です"}));
+}
+
+TEST_F(AppTest, BzFromTheHostIsRepeatedRightAfterHdAndDroppedByEscape) {
+  const std::string host = kBom + "bz\r\nlg0\r\nly0\r\nlc2\r\n0 0 1 0\r\n";
+  tztest::WriteBytes(Exchange(), host);
+  EXPECT_EQ(RunOk(2), Crlf({"hd", "bz", "lg0", "ly0", "lc2", "lt1", "0 0 1 0"}, true));
+
+  tztest::WriteBytes(Exchange(), host);
+  EscapeScript esc{0, 1};
+  platform::SetEscapeKeySource(&EscapeScript::Down, &esc);
+  EXPECT_EQ(RunOk(2), Crlf({"lg0", "ly0"}, true));
+}
+
+// ---- a remembered position off every monitor ----
+
+TEST_F(AppTest, PositionOffEveryMonitorMovesOntoTheNearestWorkArea) {
+  // Headless window: 258 x 130.
+  const std::vector<platform::TMonitor> twoMonitors{
+      {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}},
+      {{1920, -200, 3200, 824}, {1920, -200, 3200, 784}},
+  };
+  struct Case {
+    int32_t left, top;
+    int32_t expectLeft, expectTop;
+  };
+  const Case cases[] = {
+      {50, 50, 50, 50},           // on the first monitor
+      {1800, 100, 1800, 100},     // across both
+      {-200, 500, -200, 500},     // partly on the first
+      {2000, 800, 2000, 800},     // on the second, below its work area
+      {-258, 500, 0, 500},        // right edge touches the first monitor only
+      {5000, 300, 2942, 300},     // beyond the second
+      {5000, 5000, 2942, 654},    // nearer to the second than to the first
+      {100, -3000, 100, 0},       // above the first
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.left << "," << c.top);
+    hl::SetMonitors(twoMonitors);
+    tztest::WriteBytes(Dat(), std::to_string(c.left) + "\r\n" + std::to_string(c.top) + "\r\n0\r\n");
+    TForm1& f = Show();
+    EXPECT_EQ(f.Left(), c.expectLeft);
+    EXPECT_EQ(f.Top(), c.expectTop);
+    f.Button2.Click();
+    EXPECT_EQ(tztest::ReadBytes(Dat()), kBom + std::to_string(c.expectLeft) + "\r\n" +
+                                            std::to_string(c.expectTop) + "\r\n0\r\n");
+  }
+}
+
+TEST(PlaceInside, KeepsSizeAndPrefersTheTopLeftCornerWhenTooLarge) {
+  struct Case {
+    platform::TScreenRect window, area, expected;
+  };
+  const Case cases[] = {
+      {{10, 10, 20, 20}, {0, 0, 100, 100}, {10, 10, 20, 20}},
+      {{95, -5, 105, 5}, {0, 0, 100, 100}, {90, 0, 100, 10}},
+      {{-50, 200, -40, 210}, {0, 0, 100, 100}, {0, 90, 10, 100}},
+      {{500, 500, 700, 700}, {0, 0, 100, 100}, {0, 0, 200, 200}},
+  };
+  for (const auto& c : cases) {
+    const auto r = platform::PlaceInside(c.window, c.area);
+    EXPECT_EQ(r.Left, c.expected.Left);
+    EXPECT_EQ(r.Top, c.expected.Top);
+    EXPECT_EQ(r.Right, c.expected.Right);
+    EXPECT_EQ(r.Bottom, c.expected.Bottom);
+  }
+}
+
+// ---- the drop-down list ----
+
+TEST(ComboBoxIndex, AnIndexOutsideTheItemsSelectsNone) {
+  platform::TForm f(100, 100, u"t");
+  platform::TComboBox cb(f, {0, 0, 10, 10});
+  for (const char16_t* s : {u"a", u"b", u"c"}) cb.Items.Add(s);
+  for (const auto& [set, expected] : std::vector<std::pair<int32_t, int32_t>>{
+           {2, 2}, {0, 0}, {3, -1}, {-1, -1}, {-7, -1}, {1, 1}}) {
+    cb.SetItemIndex(set);
+    EXPECT_EQ(cb.ItemIndex(), expected) << "set " << set;
+  }
+  cb.Items.Clear();
+  EXPECT_EQ(cb.ItemIndex(), -1);
+  EXPECT_EQ(cb.Items.Count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+#!/usr/bin/env python3
+"""End-to-end runs of the real tz37.exe under Wine, driven through X with xdotool.
+
+Each case (tests/e2e/cases.json) gets a fresh folder holding a copy of tz37.exe, the exchange
+file ZAR_TEMP.TXT and optionally the settings file tz37.dat. The program is started through
+the build's wine-run.sh, the dialog is found by its title, keys are pressed, and after the
+program has ended its exit code and both files are compared byte for byte with what the host
+would read back.
+
+A private Xvfb is started when DISPLAY is unset or unreachable (or when TZ37_E2E_XVFB=1);
+it runs without key auto-repeat, so a key held down stays a single key-down.
+"""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+BOM = b"\xef\xbb\xbf"
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+WINDOW_DEADLINE = 120.0  # a new Wine prefix is created on the first run (10 to 20 s)
+EXIT_DEADLINE = 30.0
+KEY_PAUSE = 0.15         # lets Wine turn each X event into window messages before the next
+
+
+class CaseFailure(Exception):
+    pass
+
+
+def log(msg):
+    print(msg, flush=True)
+
+
+def run_quiet(cmd, env, timeout=15.0):
+    return subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=timeout)
+
+
+def display_usable(display):
+    if not display:
+        return False
+    env = dict(os.environ, DISPLAY=display)
+    try:
+        return run_quiet(["xdotool", "getdisplaygeometry"], env, timeout=5).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+
+
+class Display:
+    """The user's display when it answers, otherwise a private Xvfb on a free number."""
+
+    def __init__(self, force_private):
+        self.proc = None
+        self.name = None
+        self.force_private = force_private
+
+    def __enter__(self):
+        current = os.environ.get("DISPLAY", "")
+        if not self.force_private and display_usable(current):
+            self.name = current
+            log(f"using display {current}")
+            return self
+        if shutil.which("Xvfb") is None:
+            raise CaseFailure("no usable DISPLAY and Xvfb is not installed")
+        base = 200 + os.getpid() % 700
+        for n in range(base, base + 60):
+            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                continue
+            proc = subprocess.Popen(
+                ["Xvfb", f":{n}", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-r"],
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and proc.poll() is None:
+                if display_usable(f":{n}"):
+                    self.proc, self.name = proc, f":{n}"
+                    log(f"started Xvfb on :{n} (pid {proc.pid})")
+                    return self
+                time.sleep(0.1)
+            if proc.poll() is None:
+                proc.kill()
+            proc.wait()
+        raise CaseFailure("could not start Xvfb on a free display")
+
+    def __exit__(self, *exc):
+        if self.proc is not None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        return False
+
+
+def dat_bytes(lines):
+    """The settings file as the program writes it: UTF-8 with BOM, CR LF after every line."""
+    return BOM + "".join(line + "\r\n" for line in lines).encode("utf-8")
+
+
+def decode_for_display(data):
+    if data.startswith(BOM):
+        return data[3:].decode("utf-8", errors="replace")
+    return data.decode("cp932", errors="replace")
+
+
+def describe_difference(what, expected, actual):
+    lines = [f"{what} differs from the expected bytes"]
+    pos = next((i for i, (a, b) in enumerate(zip(expected, actual)) if a != b),
+               min(len(expected), len(actual)))
+    lines.append(f"  lengths: expected {len(expected)}, actual {len(actual)}; first difference at byte {pos}")
+    lines.append(f"  expected near it: {expected[max(0, pos - 16):pos + 16]!r}")
+    lines.append(f"  actual near it:   {actual[max(0, pos - 16):pos + 16]!r}")
+    exp_lines = decode_for_display(expected).split("\r\n")
+    act_lines = decode_for_display(actual).split("\r\n")
+    for i in range(max(len(exp_lines), len(act_lines))):
+        e = exp_lines[i] if i < len(exp_lines) else "<none>"
+        a = act_lines[i] if i < len(act_lines) else "<none>"
+        mark = "  " if e == a else "!!"
+        lines.append(f"  {mark} {i + 1:3}: expected {e!r:40} actual {a!r}")
+    return "\n".join(lines)
+
+
+def screenshot(display, path):
+    env = dict(os.environ, DISPLAY=display)
+    xwd = subprocess.run(["xwd", "-root", "-silent", "-display", display], env=env,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=15)
+    if xwd.returncode != 0:
+        raise CaseFailure(f"xwd failed: {xwd.stderr.decode(errors='replace')}")
+    conv = subprocess.run(["convert", "xwd:-", "-crop", "420x260+0+0", "+repage", path],
+                          input=xwd.stdout, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=30)
+    if conv.returncode != 0:
+        raise CaseFailure(f"convert failed: {conv.stderr.decode(errors='replace')}")
+    log(f"screenshot: {path}")
+
+
+def wineprefix_of(wine_run):
+    with open(wine_run, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("export WINEPREFIX="):
+                return line.split("=", 1)[1].strip('"')
+    return None
+
+
+class Program:
+    """tz37.exe started under Wine in its scratch folder."""
+
+    def __init__(self, wine_run, exe, workdir, display):
+        self.env = dict(os.environ, DISPLAY=display)
+        self.log_path = os.path.join(workdir, "wine.log")
+        self.log_file = open(self.log_path, "wb")
+        self.proc = subprocess.Popen([wine_run, exe], cwd=workdir, env=self.env,
+                                     stdin=subprocess.DEVNULL, stdout=self.log_file,
+                                     stderr=subprocess.STDOUT)
+        self.held = []
+
+    def find_window(self):
+        deadline = time.monotonic() + WINDOW_DEADLINE
+        while time.monotonic() < deadline:
+            if self.proc.poll() is not None:
+                raise CaseFailure(f"tz37.exe ended (exit code {self.proc.returncode}) before its window appeared")
+            r = run_quiet(["xdotool", "search", "--onlyvisible", "--name", "^tz37"], self.env)
+            ids = r.stdout.decode().split()
+            if ids:
+                if len(ids) > 1:
+                    log(f"several windows match ^tz37: {ids}; using the first")
+                return ids[0]
+            time.sleep(0.2)
+        raise CaseFailure(f"no window titled tz37... within {WINDOW_DEADLINE:.0f} s")
+
+    def xdotool(self, *args):
+        r = run_quiet(["xdotool", *args], self.env)
+        if r.returncode != 0:
+            raise CaseFailure(f"xdotool {' '.join(args)} failed: {r.stderr.decode(errors='replace')}")
+
+    def wait_exit(self):
+        try:
+            return self.proc.wait(timeout=EXIT_DEADLINE)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            raise CaseFailure(f"tz37.exe did not end within {EXIT_DEADLINE:.0f} s after the last key; killed")
+
+    def release_held(self):
+        for key in reversed(self.held):
+            run_quiet(["xdotool", "keyup", key], self.env)
+        self.held = []
+
+    def close(self):
+        self.release_held()
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.log_file.close()
+
+
+def run_case(name, case, args, display):
+    workdir = os.path.join(args.work, name)
+    shutil.rmtree(workdir, ignore_errors=True)
+    os.makedirs(workdir)
+    artifacts = os.path.join(args.artifacts, name)
+    shutil.rmtree(artifacts, ignore_errors=True)
+    os.makedirs(artifacts)
+
+    exe = os.path.join(workdir, "tz37.exe")
+    shutil.copyfile(args.exe, exe)
+    exchange = os.path.join(workdir, "ZAR_TEMP.TXT")
+    dat = os.path.join(workdir, "tz37.dat")
+    original = None
+    if case.get("exchange"):
+        with open(os.path.join(REPO, case["exchange"]), "rb") as f:
+            original = f.read()
+        with open(exchange, "wb") as f:
+            f.write(original)
+    if case.get("dat") is not None:
+        # Written as a host-side text file would be: no BOM, CR LF.
+        with open(dat, "wb") as f:
+            f.write("".join(line + "\r\n" for line in case["dat"]).encode("ascii"))
+
+    log(f"[{name}] {case.get('about', '')}")
+    started = time.monotonic()
+    prog = Program(args.wine_run, exe, workdir, display.name)
+    exited = False
+    try:
+        win = prog.find_window()
+        log(f"window {win} after {time.monotonic() - started:.1f} s")
+        prog.xdotool("windowfocus", "--sync", win)
+        time.sleep(0.4)
+        for action in case["actions"]:
+            kind = action[0]
+            if kind == "key":
+                prog.xdotool("key", action[1])
+            elif kind == "keydown":
+                prog.xdotool("keydown", action[1])
+                prog.held.append(action[1])
+            elif kind == "keyup":
+                prog.xdotool("keyup", action[1])
+                prog.held.remove(action[1])
+            elif kind == "shot":
+                screenshot(display.name, os.path.join(artifacts, action[1] + ".png"))
+                if name == args.dialog_shot_case:
+                    shutil.copyfile(os.path.join(artifacts, action[1] + ".png"),
+                                    os.path.join(args.artifacts, "dialog.png"))
+            elif kind == "wait_exit":
+                prog.wait_exit()
+                exited = True
+            else:
+                raise CaseFailure(f"unknown action {action!r}")
+            time.sleep(KEY_PAUSE)
+        rc = prog.proc.returncode if exited else prog.wait_exit()
+    finally:
+        prog.close()
+    log(f"tz37.exe ended with exit code {rc} after {time.monotonic() - started:.1f} s")
+
+    # Let the prefix's helper processes end before the display may go away.
+    prefix = args.wineprefix or wineprefix_of(args.wine_run)
+    if prefix:
+        try:
+            run_quiet(["wineserver", "-w"], dict(os.environ, WINEPREFIX=prefix), timeout=20)
+        except subprocess.TimeoutExpired:
+            log("wineserver still running after 20 s; going on")
+
+    failures = []
+    if rc != 0:
+        failures.append(f"exit code {rc}, expected 0")
+
+    actual = None
+    if os.path.exists(exchange):
+        with open(exchange, "rb") as f:
+            actual = f.read()
+        shutil.copyfile(exchange, os.path.join(artifacts, "ZAR_TEMP.TXT"))
+    want = case["expect_exchange"]
+    if want == "unchanged":
+        expected = original
+    else:
+        with open(os.path.join(REPO, want), "rb") as f:
+            expected = f.read()
+    if expected is None and actual is not None:
+        failures.append("an exchange file was created where none should be")
+    elif actual is None:
+        failures.append("the exchange file is missing after the run")
+    elif actual != expected:
+        failures.append(describe_difference("exchange file", expected, actual))
+
+    if os.path.exists(dat):
+        with open(dat, "rb") as f:
+            actual_dat = f.read()
+        shutil.copyfile(dat, os.path.join(artifacts, "tz37.dat"))
+        expected_dat = dat_bytes(case["expect_dat"])
+        if actual_dat != expected_dat:
+            failures.append(describe_difference("settings file tz37.dat", expected_dat, actual_dat))
+    else:
+        failures.append("the settings file tz37.dat was not written")
+
+    if failures:
+        raise CaseFailure("\n".join(failures))
+    log(f"[{name}] passed")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--wine-run", required=True, help="the build's wine-run.sh")
+    ap.add_argument("--exe", required=True, help="the built tz37.exe")
+    ap.add_argument("--work", required=True, help="folder for the per-case scratch folders")
+    ap.add_argument("--artifacts", required=True, help="folder for screenshots and output files")
+    ap.add_argument("--wineprefix", help="the Wine prefix that wine-run.sh uses")
+    ap.add_argument("--cases", default=os.path.join(REPO, "tests", "e2e", "cases.json"))
+    ap.add_argument("--dialog-shot-case", default="enter_current_colour",
+                    help="case whose first screenshot is also saved as dialog.png")
+    ap.add_argument("--list", action="store_true", help="print the case names and stop")
+    ap.add_argument("names", nargs="*", help="cases to run (default: all)")
+    args = ap.parse_args()
+
+    with open(args.cases, encoding="utf-8") as f:
+        cases = json.load(f)
+    if args.list:
+        print("\n".join(cases))
+        return 0
+    names = args.names or list(cases)
+    unknown = [n for n in names if n not in cases]
+    if unknown:
+        print(f"unknown case(s): {', '.join(unknown)}", file=sys.stderr)
+        return 2
+    for tool in ("xdotool", "xwd", "convert", "wineserver"):
+        if shutil.which(tool) is None:
+            print(f"{tool} is not installed", file=sys.stderr)
+            return 2
+    os.makedirs(args.work, exist_ok=True)
+    os.makedirs(args.artifacts, exist_ok=True)
+
+    failed = []
+    started = time.monotonic()
+    try:
+        with Display(os.environ.get("TZ37_E2E_XVFB") == "1") as display:
+            for name in names:
+                try:
+                    run_case(name, cases[name], args, display)
+                except (CaseFailure, subprocess.TimeoutExpired) as e:
+                    log(f"[{name}] FAILED\n{e}")
+                    failed.append(name)
+    except CaseFailure as e:
+        log(f"FAILED: {e}")
+        return 1
+    log(f"{len(names) - len(failed)} of {len(names)} case(s) passed in {time.monotonic() - started:.1f} s")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
