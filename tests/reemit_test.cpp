@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ReEmitReference.h"
 #include "WriterLines.h"
 #include "ZarProbe.h"
 #include "exchange/ZarGaibu.h"
@@ -411,62 +412,6 @@ TEST(ReEmitEscape, SecondPassPollsOncePerPolylineNumberUsedOrNot) {
 
 // --- The linear S_EntAllp against the plain walk -----------------------------------------
 
-// S_EntAllp as the plain walk: the whole index once per polyline number up to the highest,
-// and a forward search for every segment's successor.
-void ReferenceEntAllp(TJGdata& jg, const Overrides& a) {
-  TJGdataProbe p{jg};
-  if (jg.Zusun) jg.SendMem(u"bz");
-  int32_t state = 0;
-  int32_t highest = 0;
-  bool aborted = false;
-  auto lineOf = [&](int32_t i) -> const TZarEntLine* {
-    const TZarEntNo& e = jg.EntNo[static_cast<size_t>(i)];
-    return e.yn == 1 ? &jg.EntLine[static_cast<size_t>(e.no)] : nullptr;
-  };
-  for (int32_t i = 0; i < jg.EntN; ++i) {
-    if (i % 100 == 0 && EscPressed()) {
-      aborted = true;
-      break;
-    }
-    const TZarEntNo& e = jg.EntNo[static_cast<size_t>(i)];
-    if (const TZarEntLine* l = lineOf(i)) {
-      if (l->CrvNo > 0) {
-        if (l->CrvNo > highest) highest = l->CrvNo;
-      } else {
-        p.S_EntLineP(e.no, i, state, a[0], a[1], a[2], a[3], a[4]);
-      }
-    } else {
-      p.ReEntity(e.yn, e.no, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-    }
-  }
-  if (!aborted && highest > 0) {
-    for (int64_t crv = 1; crv <= highest; ++crv) {
-      if (EscPressed()) {
-        aborted = true;
-        break;
-      }
-      state = 0;
-      for (int32_t i = 0; i < jg.EntN; ++i) {
-        const TZarEntLine* l = lineOf(i);
-        if (!l || l->CrvNo != crv) continue;
-        int32_t pos = jg.EntN + 1;
-        for (int32_t k = i + 1; k < jg.EntN; ++k) {
-          const TZarEntLine* n = lineOf(k);
-          if (n && n->CrvNo == crv) {
-            pos = k - 1;
-            break;
-          }
-        }
-        p.S_EntLineP(jg.EntNo[static_cast<size_t>(i)].no, pos, state, a[0], a[1], a[2], a[3],
-                     a[4]);
-      }
-    }
-  }
-  if (aborted) jg.StopZarGaibu();
-  jg.S_LGrp(jg.CurLGrp);
-  jg.S_Lay(jg.CurLay);
-}
-
 // A model of every kind with changing attributes; lines get polyline numbers with gaps,
 // interleaved with each other and with other entities, some 0 or negative.
 void BuildRandomModel(TJGdata& j, uint32_t seed, int n, int32_t maxCrv) {
@@ -518,7 +463,7 @@ void BuildRandomModel(TJGdata& j, uint32_t seed, int n, int32_t maxCrv) {
 EscRun RunEntAllp(const std::function<void(TJGdata&)>& build, const Overrides& a, int32_t downAt,
                   bool reference) {
   return RunWithEscape(build, true, downAt, [&](TJGdata& j) {
-    reference ? ReferenceEntAllp(j, a) : EntAllp(j, a);
+    reference ? tztest::ReferenceEntAllp(j, a) : EntAllp(j, a);
   });
 }
 

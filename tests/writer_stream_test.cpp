@@ -27,7 +27,11 @@ TEST(WriterStream, BufferGrowsInBlocksOfThousand) {
   jg.SendMem(std::u16string(u"hd"));
   EXPECT_EQ(jg.t_MemN, 1);
   EXPECT_EQ(jg.t_Mem.size(), 1000u);
-  for (int i = 2; i <= 1000; ++i) jg.SendMem(u"l" + std::u16string(1, char16_t(u'0' + i % 10)));
+  for (int i = 2; i <= 1000; ++i) {
+    std::u16string line = u"l";
+    line += static_cast<char16_t>(u'0' + i % 10);
+    jg.SendMem(std::move(line));
+  }
   EXPECT_EQ(jg.t_MemN, 1000);
   EXPECT_EQ(jg.t_Mem.size(), 1000u);
   const std::u16string last = u"1001st";
@@ -74,7 +78,7 @@ TEST(WriterStream, InitResetsWorkingAttributesOnly) {
   p.w_MjsD() = 1.5;
   p.w_MjsC() = 4;
   p.w_Mbs() = 6;
-  p.w_Font() = u"x";
+  p.w_Font() = std::u16string(u"Arial");
   p.w_PtCol() = 9;
   p.w_SlCol() = 255;
   // What the reader leaves behind and the writer must not lose.
@@ -85,7 +89,7 @@ TEST(WriterStream, InitResetsWorkingAttributesOnly) {
   p.w_DimFl() = true;
   jg.CurCol = 7;
   jg.CurLGrp = 2;
-  jg.CurFont = u"f";
+  jg.CurFont = std::u16string(u"ＭＳ 明朝");
   jg.WidF = true;
   jg.SendMem(std::u16string(u"hd"));
   jg.S_PLineSet(0, 0, 1, 1);
@@ -117,7 +121,7 @@ TEST(WriterStream, InitResetsWorkingAttributesOnly) {
     EXPECT_TRUE(p.w_DimFl());
     EXPECT_EQ(jg.CurCol, 7);
     EXPECT_EQ(jg.CurLGrp, 2);
-    EXPECT_EQ(jg.CurFont, u"f");
+    EXPECT_EQ(jg.CurFont, u"ＭＳ 明朝");
     EXPECT_TRUE(jg.WidF);
     EXPECT_EQ(SentLines(jg), std::vector<std::string>{"hd"});
     EXPECT_EQ(jg.t_PLineN, 1);

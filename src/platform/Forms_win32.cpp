@@ -368,13 +368,17 @@ TComboBox::TComboBox(TWinControl& parent, const TBounds& bounds) : TWinControl(p
                                      WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
                                      bounds.Height + listHeight);
   native_->hwnd = h;
-  // The closed box is as high as the layout says, whatever the font gives.
-  const auto field = static_cast<int>(SendMessageW(h, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-  RECT r;
-  GetWindowRect(h, &r);
-  const int closed = r.bottom - r.top;
-  if (field > 0 && closed != bounds.Height)
-    SendMessageW(h, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + bounds.Height - closed);
+  // The closed box is as high as the layout says, whatever the font gives. Corrected by
+  // measuring, since Wine's field height reads back other than it was set.
+  auto field = static_cast<int>(SendMessageW(h, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  for (int tries = 0; tries < 3 && field > 0; ++tries) {
+    RECT r;
+    GetWindowRect(h, &r);
+    const int closed = r.bottom - r.top;
+    if (closed == bounds.Height) break;
+    field += bounds.Height - closed;
+    SendMessageW(h, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+  }
   SendMessageW(h, CB_SETMINVISIBLE, win32::kDropDownCount, 0);
   // A list of fixed entries takes no typed text.
   ImmAssociateContext(h, nullptr);
@@ -527,6 +531,12 @@ void TApplication::Run() {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     HWND main = FormsBackend::Handle(*mainForm_);
+    // Alt+F4 closes whatever has the focus; Wine's drop-down list would take it for F4.
+    if (main && msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4 &&
+        (msg.hwnd == main || IsChild(main, msg.hwnd))) {
+      SendMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+      continue;
+    }
     if (main && IsDialogMessageW(main, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);

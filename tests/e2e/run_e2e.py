@@ -21,6 +21,8 @@ import time
 BOM = b"\xef\xbb\xbf"
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
+TITLE = "tz37 - 線色変更"
+CLIENT_SIZE = ("252", "101")
 WINDOW_DEADLINE = 120.0  # a new Wine prefix is created on the first run (10 to 20 s)
 EXIT_DEADLINE = 30.0
 KEY_PAUSE = 0.15         # lets Wine turn each X event into window messages before the next
@@ -172,6 +174,18 @@ class Program:
             time.sleep(0.2)
         raise CaseFailure(f"no window titled tz37... within {WINDOW_DEADLINE:.0f} s")
 
+    def check_window(self, win):
+        """The title and the client size of the dialog (the X window is the client area)."""
+        r = run_quiet(["xdotool", "getwindowname", win], self.env)
+        title = r.stdout.decode("utf-8", errors="replace").rstrip("\n")
+        if title != TITLE:
+            raise CaseFailure(f"window title {title!r}, expected {TITLE!r}")
+        r = run_quiet(["xdotool", "getwindowgeometry", "--shell", win], self.env)
+        geo = dict(l.split("=", 1) for l in r.stdout.decode().split() if "=" in l)
+        size = (geo.get("WIDTH"), geo.get("HEIGHT"))
+        if size != CLIENT_SIZE:
+            raise CaseFailure(f"client area {size[0]} x {size[1]}, expected {CLIENT_SIZE[0]} x {CLIENT_SIZE[1]}")
+
     def xdotool(self, *args):
         r = run_quiet(["xdotool", *args], self.env)
         if r.returncode != 0:
@@ -228,6 +242,7 @@ def run_case(name, case, args, display):
     try:
         win = prog.find_window()
         log(f"window {win} after {time.monotonic() - started:.1f} s")
+        prog.check_window(win)
         prog.xdotool("windowfocus", "--sync", win)
         time.sleep(0.4)
         for action in case["actions"]:
@@ -314,6 +329,9 @@ def main():
     ap.add_argument("--list", action="store_true", help="print the case names and stop")
     ap.add_argument("names", nargs="*", help="cases to run (default: all)")
     args = ap.parse_args()
+    # The program runs with its scratch folder as working directory.
+    for attr in ("wine_run", "exe", "work", "artifacts", "cases"):
+        setattr(args, attr, os.path.abspath(getattr(args, attr)))
 
     with open(args.cases, encoding="utf-8") as f:
         cases = json.load(f)

@@ -1,0 +1,1 @@
+tz_add_bench(app_bench SOURCES app_bench.cpp LIBS tz_app tz_forms_headless)
