@@ -42,13 +42,26 @@ if display_ok "${DISPLAY:-}"; then
   echo "Starting tz37 on display $DISPLAY: choose the colour and press OK (or Cancel)."
   "$build/wine-run.sh" "$run/tz37.exe" >"$run/wine.log" 2>&1 || rc=$?
 else
+  # A free display number; Xvfb may need several seconds on a busy machine, and a number
+  # taken in the meantime makes it exit, so the next one is tried.
   n=$((200 + $$ % 700))
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -r >/dev/null 2>&1 &
-  xvfb_pid=$!
+  for _ in $(seq 20); do
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -r >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 300); do
+      display_ok ":$n" && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    display_ok ":$n" && break
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+    n=$((n + 1))
+  done
+  [ -n "$xvfb_pid" ] || { echo "Could not start Xvfb." >&2; exit 1; }
   export DISPLAY=":$n"
-  for _ in $(seq 100); do display_ok "$DISPLAY" && break; sleep 0.1; done
-  display_ok "$DISPLAY" || { echo "Xvfb did not start on $DISPLAY" >&2; exit 1; }
   echo "No display reachable: running tz37 on a private Xvfb ($DISPLAY); OK is pressed for you."
 
   "$build/wine-run.sh" "$run/tz37.exe" >"$run/wine.log" 2>&1 &

@@ -358,7 +358,7 @@ TEST(ReaderLayers, GroupAndLayerReadOneHexDigit) {
 }
 
 TEST(ReaderLayers, FirstRecordSetsTheCurrentOneOnly) {
-  Reader r{u"lg3", u"ly4", u"lg5", u"ly6 9"};
+  Reader r{u"lg3 8", u"ly4", u"lg3", u"lg5", u"ly6 9"};
   EXPECT_EQ(r.jg.CurLGrp, 3);
   EXPECT_EQ(r.jg.CurLay, 4);
   EXPECT_EQ(r.p.w_LGrp(), 5);
@@ -366,7 +366,7 @@ TEST(ReaderLayers, FirstRecordSetsTheCurrentOneOnly) {
   EXPECT_FALSE(r.p.w_FlgLGrp());
   EXPECT_FALSE(r.p.w_FlgLay());
   EXPECT_EQ(r.jg.LayStat[16 * 5 + 6], 9);
-  EXPECT_EQ(r.jg.LGrpStat[3], 0);  // no state field
+  EXPECT_EQ(r.jg.LGrpStat[3], 8);  // a record without a state field keeps the state
 }
 
 // The builder accepts any layer group or layer; a record that would then name an entry

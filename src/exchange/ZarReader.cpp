@@ -429,7 +429,7 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
     case RecordAct::Text:
       if (w_DimFl && rec.arg == 2) {
         TZarEntDim& d = AppendEnt(7, EntDim, EntDimN);
-        d.lin.att = d.att;
+        d.lin.att = EntSunLine.att;
         d.lin.CrvNo = 0;
         d.lin.x1 = EntSunLine.x1, d.lin.y1 = EntSunLine.y1;
         d.lin.x2 = EntSunLine.x2, d.lin.y2 = EntSunLine.y2;

@@ -74,7 +74,7 @@ class Display:
             proc = subprocess.Popen(
                 ["Xvfb", f":{n}", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-r"],
                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            deadline = time.monotonic() + 10
+            deadline = time.monotonic() + 30  # Xvfb compiles its keymap first; slow when busy
             while time.monotonic() < deadline and proc.poll() is None:
                 if display_usable(f":{n}"):
                     self.proc, self.name = proc, f":{n}"
