@@ -94,7 +94,8 @@ void BM_OkPass(benchmark::State& state) {
     auto form = std::make_unique<TForm1>();
     Form1 = form.get();
     ResetPeakRss();
-    baseKiB = ProcStatusKiB("VmRSS:");
+    // Freed memory stays with the process, so only the first run starts from a clean base.
+    if (baseKiB == 0) baseKiB = ProcStatusKiB("VmRSS:");
     state.ResumeTiming();
 
     form->Show();
@@ -110,7 +111,7 @@ void BM_OkPass(benchmark::State& state) {
   state.counters["entities"] = entities;
   state.counters["host_MB"] = static_cast<double>(fx.host.size()) / 1e6;
   state.counters["out_MB"] = static_cast<double>(written) / 1e6;
-  state.counters["rss_before_MiB"] = static_cast<double>(baseKiB) / 1024.0;
+  state.counters["rss_base_MiB"] = static_cast<double>(baseKiB) / 1024.0;
   state.counters["peak_rss_MiB"] = static_cast<double>(peakKiB) / 1024.0;
 }
 BENCHMARK(BM_OkPass)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);

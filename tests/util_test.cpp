@@ -1,6 +1,7 @@
 // Text, number, file and key helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -473,6 +474,55 @@ TEST(FloatStr, FifteenDigitDecimalsRoundTrip) {
     const std::u16string actual = FloatStr(v);
     ASSERT_EQ(SignificantDigits(actual), expected) << "text " << text << " gave " << Show(actual);
     ASSERT_EQ(ToFloat(actual), v) << "text " << text << " gave " << Show(actual);
+  }
+}
+
+// The rule written out plainly from the exact decimal expansion, to check the shortcut
+// that FloatStr takes for values with few decimals.
+std::string ExactRuleFloatStr(double v) {
+  char sci[800];
+  const auto r = std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific, 780);
+  std::string digits(1, sci[0]);
+  digits.append(sci + 2, 14);
+  int e = 0;
+  const char* ep = std::find(sci, r.ptr, 'e') + 1;
+  std::from_chars(ep + (*ep == '+' ? 1 : 0), r.ptr, e);
+  int exp = e + 1;
+  if (sci[16] >= '5') {
+    int i = 14;
+    while (i >= 0 && digits[static_cast<size_t>(i)] == '9') digits[static_cast<size_t>(i--)] = '0';
+    if (i >= 0) {
+      ++digits[static_cast<size_t>(i)];
+    } else {
+      digits = "1" + digits.substr(0, 14);
+      ++exp;
+    }
+  }
+  digits.erase(std::max<size_t>(1, digits.find_last_not_of('0') + 1));
+  const int k = static_cast<int>(digits.size());
+  std::string out = v < 0 ? "-" : "";
+  if (exp >= -3 && exp <= 15) {
+    if (exp <= 0) return out + "0." + std::string(static_cast<size_t>(-exp), '0') + digits;
+    out += digits.substr(0, static_cast<size_t>(std::min(exp, k)));
+    if (k < exp) out += std::string(static_cast<size_t>(exp - k), '0');
+    if (k > exp) out += "." + digits.substr(static_cast<size_t>(exp));
+    return out;
+  }
+  out += digits.substr(0, 1);
+  if (k > 1) out += "." + digits.substr(1);
+  return out + "E" + std::to_string(exp - 1);
+}
+
+TEST(FloatStr, DrawingValuesFollowTheExactRule) {
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 200000; ++i) {
+    const int decimals = static_cast<int>(rng() % 12);
+    const double scale = std::pow(10.0, decimals);
+    const double whole = static_cast<double>(static_cast<int64_t>(rng() % 2000000000000ull) - 1000000000000ll);
+    double v = whole / std::pow(10.0, static_cast<double>(rng() % 16)) / scale;
+    if (i % 3 == 0) v = std::nextafter(v, 0.0);  // just off a short decimal
+    if (v == 0) continue;
+    ASSERT_EQ(Show(FloatStr(v)), "\"" + ExactRuleFloatStr(v) + "\"") << ShowDouble(v);
   }
 }
 

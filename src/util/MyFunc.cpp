@@ -38,7 +38,7 @@ void AppendAscii(std::u16string& out, const char* first, const char* last) {
 constexpr std::size_t kFloatBufSize = 32;
 
 // Writes FloatStr(v) into buf (at least kFloatBufSize chars) and returns its length.
-std::size_t FormatFloat(double v, char* buf) {
+std::size_t FormatFloatDigits(double v, char* buf) {
   if (std::isnan(v)) {
     std::memcpy(buf, "NAN", 3);
     return 3;
@@ -123,6 +123,55 @@ std::size_t FormatFloat(double v, char* buf) {
     p = std::to_chars(p, buf + kFloatBufSize, E - 1).ptr;
   }
   return static_cast<std::size_t>(p - buf);
+}
+
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// Drawing coordinates mostly have a few decimals. When v is the double nearest to a
+// decimal D = r / 10^k with at most 15 significant digits, rounding v's exact value to 15
+// digits gives D back (v lies within 2^-53 of D relative, a 15-digit half step is over
+// 5e-16 relative), so D can be written straight from the integer r.
+std::size_t FormatShortDecimal(double v, char* buf) {
+  const double a = std::fabs(v);
+  if (!(a >= 1e-4 && a < 1e15)) return 0;
+  for (int k = 0; k < static_cast<int>(std::size(kPow10)); ++k) {
+    const double r = std::nearbyint(a * kPow10[k]);
+    if (r >= 1e15) return 0;
+    if (r / kPow10[k] != a) continue;
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(r)).ptr;
+    int n = static_cast<int>(end - digits);
+    int frac = k;
+    while (frac > 0 && digits[n - 1] == '0') {
+      --n;
+      --frac;
+    }
+    char* p = buf;
+    if (v < 0) *p++ = '-';
+    const int whole = n - frac;
+    if (whole <= 0) {
+      *p++ = '0';
+      *p++ = '.';
+      for (int i = whole; i < 0; ++i) *p++ = '0';
+      std::memcpy(p, digits, static_cast<std::size_t>(n));
+      p += n;
+    } else {
+      std::memcpy(p, digits, static_cast<std::size_t>(whole));
+      p += whole;
+      if (frac > 0) {
+        *p++ = '.';
+        std::memcpy(p, digits + whole, static_cast<std::size_t>(frac));
+        p += frac;
+      }
+    }
+    return static_cast<std::size_t>(p - buf);
+  }
+  return 0;
+}
+
+std::size_t FormatFloat(double v, char* buf) {
+  const std::size_t n = FormatShortDecimal(v, buf);
+  return n != 0 ? n : FormatFloatDigits(v, buf);
 }
 
 }  // namespace
