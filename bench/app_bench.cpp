@@ -115,5 +115,12 @@ void BM_OkPass(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = static_cast<double>(peakKiB) / 1024.0;
 }
 BENCHMARK(BM_OkPass)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// One run only: run each alone (--benchmark_filter) for the memory of a fresh process.
+BENCHMARK(BM_OkPass)
+    ->Name("BM_OkPassOnce")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -93,7 +93,7 @@ std::string MakeDrawing(int entities) {
       coords(3);
       s += "\r\n";
       n += 1;
-    } else if (k < 45) {  // polyline of five segments
+    } else if (k < 45 && n + 5 <= entities) {  // polyline of five segments
       s += "pl\r\n";
       for (int i = 0; i < 5; ++i) {
         num.Coord(s);
