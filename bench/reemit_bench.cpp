@@ -40,13 +40,23 @@ std::unique_ptr<TJGdata> BuildModel(int32_t entities, int32_t polylines) {
       continue;
     }
     switch (i % 5) {
-      case 3: jg->A_Circle(x, y, 2.5); break;
+      case 3:
+        jg->A_Circle(x, y, 2.5);
+        break;
       default:
         switch (i % 4) {
-          case 0: jg->A_Text(0, x, y, 1, 0, u"線色変更 123"); break;
-          case 1: jg->A_Ten(x, y); break;
-          case 2: jg->A_Solid4(x, y, x + 5, y, x + 5, y + 5, x, y + 5); break;
-          default: jg->A_Dim(x, y, x + 30, y + 40, x, y, 0.6, 0.8, u""); break;
+          case 0:
+            jg->A_Text(0, x, y, 1, 0, u"線色変更 123");
+            break;
+          case 1:
+            jg->A_Ten(x, y);
+            break;
+          case 2:
+            jg->A_Solid4(x, y, x + 5, y, x + 5, y + 5, x, y + 5);
+            break;
+          default:
+            jg->A_Dim(x, y, x + 30, y + 40, x, y, 0.6, 0.8, u"");
+            break;
         }
     }
   }
@@ -56,8 +66,8 @@ std::unique_ptr<TJGdata> BuildModel(int32_t entities, int32_t polylines) {
 enum Op { kEntAllp, kEntAll, kReference };
 
 void Run(benchmark::State& state, Op op) {
-  const auto jg = BuildModel(static_cast<int32_t>(state.range(0)),
-                             static_cast<int32_t>(state.range(1)));
+  const auto jg =
+      BuildModel(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
   int64_t lines = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -65,9 +75,15 @@ void Run(benchmark::State& state, Op op) {
     jg->S_Init();
     state.ResumeTiming();
     switch (op) {
-      case kEntAllp: jg->S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1); break;
-      case kEntAll: jg->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1); break;
-      case kReference: tztest::ReferenceEntAllp(*jg, kStored); break;
+      case kEntAllp:
+        jg->S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+        break;
+      case kEntAll:
+        jg->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+        break;
+      case kReference:
+        tztest::ReferenceEntAllp(*jg, kStored);
+        break;
     }
     lines = jg->t_MemN;
   }

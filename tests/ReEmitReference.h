@@ -56,8 +56,7 @@ inline void ReferenceEntAllp(TJGdata& jg, const std::array<int32_t, 8>& a) {
             break;
           }
         }
-        p.S_EntLineP(jg.EntNo[static_cast<size_t>(i)].no, pos, state, a[0], a[1], a[2], a[3],
-                     a[4]);
+        p.S_EntLineP(jg.EntNo[static_cast<size_t>(i)].no, pos, state, a[0], a[1], a[2], a[3], a[4]);
       }
     }
   }

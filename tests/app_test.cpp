@@ -358,7 +358,7 @@ TEST_F(AppTest, EveryKindSendsItsAttributeCommandsInOrder) {
       auto& e = m.Add(8, jg.EntBlk, jg.EntBlkN);
       e.att = Att(5, 5, 5, 5, 1);
       e.px = 1;
-      e.nam = u"B";
+      e.nam = font;
     }
     m.Add(9, jg.EntSld2, jg.EntSld2N) = TZarEntSld2{Att(2, 0, 8, 6, 0), 255, 0, 0, 1, 1};
     m.Add(10, jg.EntSld3, jg.EntSld3N) = TZarEntSld3{Att(2, 0, 8, 9, 1), 255, 0, 0, 1, 0, 0, 1};
@@ -434,11 +434,27 @@ TEST_F(AppTest, ConsecutiveLinesOfOnePolylineNumberAreFramedOnce) {
         ++k;
         if (e.kind == 1) m.Line(Att(0, e.lay, 1, 0, 0), e.crv, k, 0, k, 1);
         if (e.kind == 2) m.Circle(Att(0, e.lay, 1, 0, 0), 0, 0, 1);
-        if (e.kind == 8) m.Add(8, jg.EntBlk, jg.EntBlkN).nam = u"B";
+        if (e.kind == 8) m.Add(8, jg.EntBlk, jg.EntBlkN).px = k;
       }
     });
     EXPECT_EQ(out, Crlf(Concat({"hd", "lg0", "ly0", "lc1", "lt1"}, c.tail), false));
   }
+}
+
+// The index is exactly full here (1000 entries), so a look past its last entry would
+// leave the array.
+TEST_F(AppTest, PolylineRunningToTheLastOfAFullIndexBlockIsClosed) {
+  std::vector<std::string> expected{"hd", "lg0", "ly0", "lc1", "lt1", "pl"};
+  const std::string out = RunOk(0, [&](TJGdata& jg) {
+    ModelFill m{jg};
+    for (int32_t i = 0; i < 1000; ++i) {
+      m.Line(Att(0, 0, 1, 0, 0), 1, 0, i, 1, i);
+      expected.push_back("0 " + std::to_string(i) + " 1 " + std::to_string(i));
+    }
+    ASSERT_EQ(jg.EntNo.size(), 1000u);
+  });
+  expected.push_back("#");
+  EXPECT_EQ(out, Crlf(expected, false));
 }
 
 TEST_F(AppTest, ProgressIsShownEveryHundredEntitiesThenTheFileMessage) {

@@ -48,12 +48,32 @@ TEST(BuilderSetters, IntegerFallbacks) {
   auto attr = [](TJGdataProbe& p) { return p.w_Attr(); };
   auto ltp = [](TJGdataProbe& p) { return p.w_Ltp(); };
   const Row rows[] = {
-      {"A_Wid(-1), CurWid 7", [](TJGdata& j) { j.CurWid = 7; j.A_Wid(-1); }, wid, 7},
-      {"A_Wid(-1), CurWid 40000", [](TJGdata& j) { j.CurWid = 40000; j.A_Wid(-1); }, wid, 0},
-      {"A_Wid(-1), CurWid -5", [](TJGdata& j) { j.CurWid = -5; j.A_Wid(-1); }, wid, 0},
+      {"A_Wid(-1), CurWid 7",
+       [](TJGdata& j) {
+         j.CurWid = 7;
+         j.A_Wid(-1);
+       },
+       wid, 7},
+      {"A_Wid(-1), CurWid 40000",
+       [](TJGdata& j) {
+         j.CurWid = 40000;
+         j.A_Wid(-1);
+       },
+       wid, 0},
+      {"A_Wid(-1), CurWid -5",
+       [](TJGdata& j) {
+         j.CurWid = -5;
+         j.A_Wid(-1);
+       },
+       wid, 0},
       {"A_Wid(30000)", [](TJGdata& j) { j.A_Wid(30000); }, wid, 30000},
       {"A_Wid(30001)", [](TJGdata& j) { j.A_Wid(30001); }, wid, 0},
-      {"A_Wid(-2)", [](TJGdata& j) { j.CurWid = 7; j.A_Wid(-2); }, wid, 0},
+      {"A_Wid(-2)",
+       [](TJGdata& j) {
+         j.CurWid = 7;
+         j.A_Wid(-2);
+       },
+       wid, 0},
       {"A_Mbs(8)", [](TJGdata& j) { j.A_Mbs(8); }, mbs, 8},
       {"A_Mbs(9)", [](TJGdata& j) { j.A_Mbs(9); }, mbs, 0},
       {"A_Mbs(-1)", [](TJGdata& j) { j.A_Mbs(-1); }, mbs, 0},
@@ -64,7 +84,12 @@ TEST(BuilderSetters, IntegerFallbacks) {
       {"A_Attr(32)", [](TJGdata& j) { j.A_Attr(32); }, attr, 0},
       {"A_Attr(-1)", [](TJGdata& j) { j.A_Attr(-1); }, attr, 23},
       {"A_Ltp(15, 1)", [](TJGdata& j) { j.A_Ltp(15, 1); }, ltp, 16},
-      {"A_Ltp(0, 1), CurLtp 4", [](TJGdata& j) { j.CurLtp = 4; j.A_Ltp(0, 1); }, ltp, 4},
+      {"A_Ltp(0, 1), CurLtp 4",
+       [](TJGdata& j) {
+         j.CurLtp = 4;
+         j.A_Ltp(0, 1);
+       },
+       ltp, 4},
       {"A_Ltp(15, 0)", [](TJGdata& j) { j.A_Ltp(15, 0); }, ltp, 15},
       {"A_LGrp(99) unchecked", [](TJGdata& j) { j.A_LGrp(99); },
        [](TJGdataProbe& p) { return p.w_LGrp(); }, 99},
@@ -177,8 +202,11 @@ TEST(BuilderSetters, TextKindFallsBackToCurrentOnlyOutsideRange) {
 TEST(BuilderSetters, FontFallsBackToCurrentForEmptyOrAngleBrackets) {
   const struct {
     std::u16string in, expected;
-  } rows[] = {
-      {u"", u"<cur>"}, {u"<>", u"<cur>"}, {u"<ＭＳ 明朝>", u"<ＭＳ 明朝>"}, {u" ", u" "}, {u"<> ", u"<> "}};
+  } rows[] = {{u"", u"<cur>"},
+              {u"<>", u"<cur>"},
+              {u"<ＭＳ 明朝>", u"<ＭＳ 明朝>"},
+              {u" ", u" "},
+              {u"<> ", u"<> "}};
   for (const auto& r : rows) {
     TJGdata j;
     TJGdataProbe p{j};
@@ -192,7 +220,7 @@ TEST(BuilderSetters, NeverTouchTheSendFlagsButShareTheWorkingValues) {
   for (bool flag : {false, true}) {
     TJGdata j;
     TJGdataProbe p{j};
-    bool* flags[] = {&p.w_FlgLGrp(), &p.w_FlgLay(), &p.w_FlgCol(),  &p.w_FlgLtp(), &p.w_FlgWid(),
+    bool* flags[] = {&p.w_FlgLGrp(), &p.w_FlgLay(), &p.w_FlgCol(),  &p.w_FlgLtp(),  &p.w_FlgWid(),
                      &p.w_FlgMjs(),  &p.w_FlgMbs(), &p.w_FlgFont(), &p.w_FlgPCol(), &p.w_FlgSCol()};
     for (bool* f : flags) *f = flag;
     j.A_LGrp(3);
@@ -225,12 +253,12 @@ TEST(BuilderColRGB, TableAndZeroForEveryOtherNumber) {
   const struct {
     int32_t n, r, g, b;
   } table[] = {
-      {1, 0, 192, 192},     {2, 0, 0, 0},         {3, 0, 192, 0},       {4, 192, 192, 0},
-      {5, 192, 0, 192},     {6, 0, 0, 255},       {7, 0, 128, 128},     {8, 255, 0, 128},
-      {9, 255, 128, 255},   {101, 0, 0, 0},       {102, 255, 0, 0},     {103, 0, 255, 0},
-      {104, 0, 0, 255},     {105, 255, 255, 0},   {106, 255, 0, 255},   {107, 0, 255, 255},
-      {108, 0, 0, 0},       {109, 192, 0, 128},   {110, 192, 128, 64},  {111, 255, 128, 0},
-      {112, 128, 192, 128}, {113, 0, 128, 255},   {114, 128, 64, 255},  {115, 192, 192, 192},
+      {1, 0, 192, 192},     {2, 0, 0, 0},       {3, 0, 192, 0},      {4, 192, 192, 0},
+      {5, 192, 0, 192},     {6, 0, 0, 255},     {7, 0, 128, 128},    {8, 255, 0, 128},
+      {9, 255, 128, 255},   {101, 0, 0, 0},     {102, 255, 0, 0},    {103, 0, 255, 0},
+      {104, 0, 0, 255},     {105, 255, 255, 0}, {106, 255, 0, 255},  {107, 0, 255, 255},
+      {108, 0, 0, 0},       {109, 192, 0, 128}, {110, 192, 128, 64}, {111, 255, 128, 0},
+      {112, 128, 192, 128}, {113, 0, 128, 255}, {114, 128, 64, 255}, {115, 192, 192, 192},
       {116, 128, 128, 128},
   };
   for (const auto& t : table) EXPECT_EQ(t.r + t.g * 256 + t.b * 65536, p.GetColRGB(t.n)) << t.n;
@@ -275,7 +303,8 @@ TEST(BuilderAdders, RejectionRules) {
       {"mark never", [](TJGdata& j) { j.A_Mark(0, 0, 0, 0, 99); }, 6},
       {"dim line coincides", [](TJGdata& j) { j.A_Dim(1, 1, 1, 1, 0, 0, 1, 0, u"x"); }, 0},
       {"dim text vector zero", [](TJGdata& j) { j.A_Dim(0, 0, 1, 0, 0, 0, 1e-10, 0, u"x"); }, 0},
-      {"dim blank text is replaced", [&](TJGdata& j) { j.A_Dim(0, 0, 1, 0, 0, 0, 0, 1, blank); }, 7},
+      {"dim blank text is replaced", [&](TJGdata& j) { j.A_Dim(0, 0, 1, 0, 0, 0, 0, 1, blank); },
+       7},
       {"solid2 coincide", [](TJGdata& j) { j.A_Solid2(0, 0, 9e-11, 0); }, 0},
       {"solid2", [](TJGdata& j) { j.A_Solid2(0, 0, 1, 0); }, 9},
       {"solid3 1=2", [](TJGdata& j) { j.A_Solid3(0, 0, 0, 0, 1, 1); }, 0},
@@ -377,8 +406,8 @@ TEST(BuilderAdders, NormalisedValues) {
     double eBai;
     int32_t eCod;
   };
-  const MarkRow marks[] = {{0, 12, 1.0, -3},       {1e-10, -8, 1.0, -3},  {-1e-10, -7, 1.0, -7},
-                           {2e-10, 11, 2e-10, 11}, {-0.5, 0, -0.5, 0},    {3, INT32_MIN, 3, -3}};
+  const MarkRow marks[] = {{0, 12, 1.0, -3},       {1e-10, -8, 1.0, -3}, {-1e-10, -7, 1.0, -7},
+                           {2e-10, 11, 2e-10, 11}, {-0.5, 0, -0.5, 0},   {3, INT32_MIN, 3, -3}};
   for (const MarkRow& m : marks) {
     TJGdata j;
     j.A_Mark(1, 2, m.bai, 45, m.cod);
@@ -416,7 +445,8 @@ TEST(BuilderAdders, NormalisedValues) {
     j.A_Dim(0, 0, d.lx2, d.ly2, 0, 0, 1, 0, d.m);
     ASSERT_EQ(1, j.EntDimN);
     EXPECT_TRUE(j.EntDim[0].txt.st == d.expected)
-        << d.lx2 << "," << d.ly2 << ": " << std::string(j.EntDim[0].txt.st.begin(), j.EntDim[0].txt.st.end());
+        << d.lx2 << "," << d.ly2 << ": "
+        << std::string(j.EntDim[0].txt.st.begin(), j.EntDim[0].txt.st.end());
   }
 }
 
@@ -628,7 +658,8 @@ TEST(BuilderOverloads, GiveTheBlockToTheNewRecordOnly) {
        [](J& j, A a) { a ? j.A_Arc(*a, 0, 0, 1, 0, 90, 1, 0) : j.A_Arc(0, 0, 1, 0, 90, 1, 0); },
        [](J& j, A a) { j.A_Arc(*a, 0, 0, -1, 0, 90, 1, 0); },
        [](const J& j) -> const TZarEntAttr& { return j.EntArc[size_t(j.EntArcN) - 1].att; }},
-      {"A_Text", [](J& j, A a) { a ? j.A_Text(*a, 1, 0, 0, 1, 0, u"t") : j.A_Text(1, 0, 0, 1, 0, u"t"); },
+      {"A_Text",
+       [](J& j, A a) { a ? j.A_Text(*a, 1, 0, 0, 1, 0, u"t") : j.A_Text(1, 0, 0, 1, 0, u"t"); },
        [](J& j, A a) { j.A_Text(*a, 1, 0, 0, 1, 0, u"  "); },
        [](const J& j) -> const TZarEntAttr& { return j.EntText[size_t(j.EntTextN) - 1].att; }},
       {"A_Solid2", [](J& j, A a) { a ? j.A_Solid2(*a, 0, 0, 1, 1) : j.A_Solid2(0, 0, 1, 1); },

@@ -16,7 +16,12 @@
 #include "exchange/ZarReader.h"
 #include "fuzz/ReaderCheck.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1055,8 +1060,12 @@ TEST(ReaderFile, UnreadableFileReadsNothing) {
   tztest::ScratchDir dir;
   const fs::path p = dir.path() / "ZAR_TEMP.TXT";
   tztest::WriteBytes(p, "\xEF\xBB\xBF" "ci 1 1 1\r\n");
+#ifdef _WIN32
+  // Held open without sharing, as a host that still writes the file would hold it.
+  int fd = -1;
+  ASSERT_EQ(_wsopen_s(&fd, p.c_str(), _O_RDONLY, _SH_DENYRW, _S_IREAD), 0);
+#else
   fs::permissions(p, fs::perms::none);
-#ifndef _WIN32
   const int fd = ::open(p.c_str(), O_RDONLY);
   if (fd >= 0) {
     ::close(fd);
@@ -1067,6 +1076,9 @@ TEST(ReaderFile, UnreadableFileReadsNothing) {
   EXPECT_FALSE(jg.OpenTempFile(dir.file("ZAR_TEMP.TXT")));
   EXPECT_FALSE(jg.MojiCode);
   EXPECT_EQ(jg.EntN, 0);
+#ifdef _WIN32
+  _close(fd);
+#endif
 }
 
 TEST(ReaderFile, ReadingAgainAddsToTheModel) {

@@ -105,7 +105,9 @@ TEST(ReEmitKinds, EachKindSendsItsCommandsInOrder) {
        [](TJGdata& j) { j.A_Dim(0, 0, 3, 4, 5, 6, 7, 8, u""); },
        {"lc3", "lt4", "lw5", "cn0 2.5 2.5 0 7", "cc2", "cn\"$<F>", "z1", "msg", "0 0 3 4",
         "cs 5 6 7 8 \"5"}},
-      {"two-point solid", [](TJGdata& j) { j.A_Solid2(1, 2, 3, 4); }, {"lc3", "lw5", "z1", "sl 1 2 3 4"}},
+      {"two-point solid",
+       [](TJGdata& j) { j.A_Solid2(1, 2, 3, 4); },
+       {"lc3", "lw5", "z1", "sl 1 2 3 4"}},
       {"three-point solid",
        [](TJGdata& j) { j.A_Solid3(1, 2, 3, 4, 5, 7); },
        {"lc3", "z1", "sl 1 2 3 4 5 7"}},
@@ -199,41 +201,77 @@ TEST(ReEmitOverrides, OnlyMinusOneKeepsTheStoredValue) {
   };
   auto solid3 = [](TJGdata& j) { j.A_Solid3(1, 2, 3, 4, 5, 7); };
   const Row rows[] = {
-      {"a1 -1: stored group", line, {-1, -1, -1, -1, -1, -1, -1, -1},
+      {"a1 -1: stored group",
+       line,
+       {-1, -1, -1, -1, -1, -1, -1, -1},
        {"lg2", "lyB", "lc3", "lt4", "lw5", "z1", "1 2 3 4", "lg0", "ly0"}},
-      {"a1 16: stored group", line, {16, -1, -1, -1, -1, -1, -1, -1},
+      {"a1 16: stored group",
+       line,
+       {16, -1, -1, -1, -1, -1, -1, -1},
        {"lg2", "lyB", "lc3", "lt4", "lw5", "z1", "1 2 3 4", "lg0", "ly0"}},
-      {"a1 99: stored group", line, {99, -1, -1, -1, -1, -1, -1, -1},
+      {"a1 99: stored group",
+       line,
+       {99, -1, -1, -1, -1, -1, -1, -1},
        {"lg2", "lyB", "lc3", "lt4", "lw5", "z1", "1 2 3 4", "lg0", "ly0"}},
-      {"a1 0 and a2 15", line, {0, 15, -1, -1, -1, -1, -1, -1},
+      {"a1 0 and a2 15",
+       line,
+       {0, 15, -1, -1, -1, -1, -1, -1},
        {"lg0", "lyF", "lc3", "lt4", "lw5", "z1", "1 2 3 4", "ly0"}},
-      {"a2 -7: stored layer", line, {0, -7, -1, -1, -1, -1, -1, -1},
+      {"a2 -7: stored layer",
+       line,
+       {0, -7, -1, -1, -1, -1, -1, -1},
        {"lg0", "lyB", "lc3", "lt4", "lw5", "z1", "1 2 3 4", "ly0"}},
-      {"a3 -2 is a colour number", line, {-1, -1, -2, -1, -1, -1, -1, -1},
+      {"a3 -2 is a colour number",
+       line,
+       {-1, -1, -2, -1, -1, -1, -1, -1},
        {"lg2", "lyB", "lc-2", "lt4", "lw5", "z1", "1 2 3 4", "lg0", "ly0"}},
-      {"a3 10 on a line is colour 10", line, {-1, -1, 10, -1, -1, -1, -1, 65280},
+      {"a3 10 on a line is colour 10",
+       line,
+       {-1, -1, 10, -1, -1, -1, -1, 65280},
        {"lg2", "lyB", "lc10", "lt4", "lw5", "z1", "1 2 3 4", "lg0", "ly0"}},
-      {"a4, a5 on a line", line, {-1, -1, -1, 7, 40000, -1, -1, -1},
+      {"a4, a5 on a line",
+       line,
+       {-1, -1, -1, 7, 40000, -1, -1, -1},
        {"lg2", "lyB", "lc3", "lt7", "lw0", "z1", "1 2 3 4", "lg0", "ly0"}},
-      {"a3 10 on a point", point, {-1, -1, 10, 7, 8, 9, 5, 65280},
+      {"a3 10 on a point",
+       point,
+       {-1, -1, 10, 7, 8, 9, 5, 65280},
        {"lg2", "lyB", "pn10", "lw8", "z1", "pt 1 2", "lg0", "ly0"}},
-      {"a3..a5 and a8 leave a text alone", text, {-1, -1, 9, 9, 9, -1, -1, 9},
+      {"a3..a5 and a8 leave a text alone",
+       text,
+       {-1, -1, 9, 9, 9, -1, -1, 9},
        {"lg2", "lyB", "cn0 2.5 2.5 0 7", "cc2", "cn\"$<F>", "z1", "ch 1 2 3 4 \"t", "lg0", "ly0"}},
-      {"a6 sends a kind-2 text as free size", text2, {-1, -1, -1, -1, -1, 5, -1, -1},
+      {"a6 sends a kind-2 text as free size",
+       text2,
+       {-1, -1, -1, -1, -1, 5, -1, -1},
        {"lg2", "lyB", "cn0 3 3 0 5", "cc2", "cn\"$<F>", "z1", "ch 1 2 3 4 \"t", "lg0", "ly0"}},
-      {"a6 -1 keeps the kind", text2, {-1, -1, -1, -1, -1, -1, -1, -1},
+      {"a6 -1 keeps the kind",
+       text2,
+       {-1, -1, -1, -1, -1, -1, -1, -1},
        {"lg2", "lyB", "cn2", "cc2", "cn\"$<F>", "z1", "ch 1 2 3 4 \"t", "lg0", "ly0"}},
-      {"a7 9 is handed on", text, {-1, -1, -1, -1, -1, -1, 9, -1},
+      {"a7 9 is handed on",
+       text,
+       {-1, -1, -1, -1, -1, -1, 9, -1},
        {"lg2", "lyB", "cn0 2.5 2.5 0 7", "cc0", "cn\"$<F>", "z1", "ch 1 2 3 4 \"t", "lg0", "ly0"}},
-      {"solid of colour 10 keeps its value", solid10, {-1, -1, -1, -1, -1, -1, -1, 65280},
+      {"solid of colour 10 keeps its value",
+       solid10,
+       {-1, -1, -1, -1, -1, -1, -1, 65280},
        {"lg2", "lyB", "lc10 255", "lw5", "z1", "sl 1 2 3 4", "lg0", "ly0"}},
-      {"a3 10 sends a8", solid10, {-1, -1, 10, -1, -1, -1, -1, 65280},
+      {"a3 10 sends a8",
+       solid10,
+       {-1, -1, 10, -1, -1, -1, -1, 65280},
        {"lg2", "lyB", "lc10 65280", "lw5", "z1", "sl 1 2 3 4", "lg0", "ly0"}},
-      {"a3 3 ignores a8", solid10, {-1, -1, 3, -1, -1, -1, -1, 65280},
+      {"a3 3 ignores a8",
+       solid10,
+       {-1, -1, 3, -1, -1, -1, -1, 65280},
        {"lg2", "lyB", "lc3", "lw5", "z1", "sl 1 2 3 4", "lg0", "ly0"}},
-      {"stored colour 3 with a8 only", solid3, {-1, -1, -1, -1, 9, -1, -1, 65280},
+      {"stored colour 3 with a8 only",
+       solid3,
+       {-1, -1, -1, -1, 9, -1, -1, 65280},
        {"lg2", "lyB", "lc3", "z1", "sl 1 2 3 4 5 7", "lg0", "ly0"}},
-      {"a3 10 on a solid of colour 3", solid3, {-1, -1, 10, -1, -1, -1, -1, -5},
+      {"a3 10 on a solid of colour 3",
+       solid3,
+       {-1, -1, 10, -1, -1, -1, -1, -5},
        {"lg2", "lyB", "lc10 0", "z1", "sl 1 2 3 4 5 7", "lg0", "ly0"}},
   };
   for (const Row& r : rows) {
@@ -269,8 +307,8 @@ TEST(ReEmitOverrides, DimensionTakesLayerFromItselfAndPenFromItsLine) {
   EXPECT_EQ((Lines{"lg2", "lyB", "lc101", "lt2", "lw1", "cn3", "cc8", "cn\"$<F>", "z5", "msg",
                    "0 0 3 4", "cs 5 6 7 8 \"D", "lg0", "ly0"}),
             Emit(build, kStored, false));
-  EXPECT_EQ((Lines{"lg1", "ly0", "lc7", "lt8", "lw9", "cn0 3 3 0 4", "cc3", "cn\"$<F>", "z5",
-                   "msg", "0 0 3 4", "cs 5 6 7 8 \"D", "lg0", "ly0"}),
+  EXPECT_EQ((Lines{"lg1", "ly0", "lc7", "lt8", "lw9", "cn0 3 3 0 4", "cc3", "cn\"$<F>", "z5", "msg",
+                   "0 0 3 4", "cs 5 6 7 8 \"D", "lg0", "ly0"}),
             Emit(build, {1, 0, 7, 8, 9, 4, 3, 77}, false));
 }
 
@@ -285,9 +323,9 @@ TEST(ReEmitPolylines, GroupedByNumberAfterEverythingElse) {
     const int32_t crv[] = {2, 0, 1, 2};
     for (int k = 0; k < 4; ++k) j.EntLine[static_cast<size_t>(k)].CrvNo = crv[k];
   };
-  EXPECT_EQ((Lines{"lg0", "ly0", "lc1", "lt1", "0 0 0 1", "1 0 1 1", "2 0 2 1", "3 0 3 1",
-                   "ci 0 0 1"}),
-            Emit(build, kStored, false));
+  EXPECT_EQ(
+      (Lines{"lg0", "ly0", "lc1", "lt1", "0 0 0 1", "1 0 1 1", "2 0 2 1", "3 0 3 1", "ci 0 0 1"}),
+      Emit(build, kStored, false));
   EXPECT_EQ((Lines{"lg0", "ly0", "lc1", "lt1", "1 0 1 1", "ci 0 0 1", "pl", "2 0 2 1", "#", "pl",
                    "0 0 0 1", "3 0 3 1", "#"}),
             Emit(build, kStored, true));
@@ -306,8 +344,8 @@ TEST(ReEmitPolylines, SegmentAttributesAndSingleSegmentGroups) {
   };
   // Attribute lines of a segment come before "pl" for the first one, inside the group
   // for the others; a one-segment polyline still gets "pl" and "#".
-  EXPECT_EQ((Lines{"lg0", "ly0", "lc1", "lt1", "pl", "0 0 1 0", "lc5", "z2", "1 0 2 0", "#",
-                   "pl", "z2", "5 5 6 6", "#"}),
+  EXPECT_EQ((Lines{"lg0", "ly0", "lc1", "lt1", "pl", "0 0 1 0", "lc5", "z2", "1 0 2 0", "#", "pl",
+                   "z2", "5 5 6 6", "#"}),
             Emit(build, kStored, true));
 }
 
@@ -367,9 +405,11 @@ TEST(ReEmitEscape, AbortThrowsTheBufferAwayAndStillClosesTheLayer) {
     EXPECT_EQ(3, r.polls);
     EXPECT_EQ((Lines{"lg0", "ly0"}), r.lines) << grouped;
     // On group 0 throughout, the closing lines send nothing and the buffer stays empty.
-    r = RunWithEscape([](TJGdata& j) {
-      for (int i = 0; i < 150; ++i) j.A_Ten(i, 0);
-    }, grouped, 2);
+    r = RunWithEscape(
+        [](TJGdata& j) {
+          for (int i = 0; i < 150; ++i) j.A_Ten(i, 0);
+        },
+        grouped, 2);
     EXPECT_EQ(Lines{}, r.lines) << grouped;
   }
 }
@@ -437,21 +477,51 @@ void BuildRandomModel(TJGdata& j, uint32_t seed, int n, int32_t maxCrv) {
     const int32_t kind = pick(0, 2) ? 1 : pick(2, 15);
     const double x = num(), y = num();
     switch (kind) {
-      case 1: j.A_Line(x, y, x + 1, y + num()); break;
-      case 2: j.A_Circle(x, y, 1); break;
-      case 3: j.A_Arc(x, y, 1, 0, 90, 1, 0); break;
-      case 4: j.A_Text(pick(0, 9), x, y, 1, 0, u"文字 t"); break;
-      case 5: j.A_Ten(x, y); break;
-      case 6: j.A_Mark(x, y, 1, 0, pick(-7, 11)); break;
-      case 7: j.A_Dim(x, y, x + 2, y, x, y + 1, 1, 0, pick(0, 1) ? u"" : u"12"); break;
-      case 8: AddBlock(j); break;
-      case 9: j.A_Solid2(x, y, x + 1, y); break;
-      case 10: j.A_Solid3(x, y, x + 1, y, x, y + 1); break;
-      case 11: j.A_Solid4(x, y, x + 1, y, x + 1, y + 1, x, y + 1); break;
-      case 12: j.A_SolidC(x, y, 2, 1, 0, 0, 90, 0); break;
-      case 13: j.A_SolidD(x, y, 2, 1, 0, 0, 90, 100); break;
-      case 14: j.A_SolidO(x, y, 2, 1, 0, 0, 90, 1); break;
-      default: j.A_SolidG(x, y, 2, 1, 0, 0, 90, 1); break;
+      case 1:
+        j.A_Line(x, y, x + 1, y + num());
+        break;
+      case 2:
+        j.A_Circle(x, y, 1);
+        break;
+      case 3:
+        j.A_Arc(x, y, 1, 0, 90, 1, 0);
+        break;
+      case 4:
+        j.A_Text(pick(0, 9), x, y, 1, 0, u"文字 t");
+        break;
+      case 5:
+        j.A_Ten(x, y);
+        break;
+      case 6:
+        j.A_Mark(x, y, 1, 0, pick(-7, 11));
+        break;
+      case 7:
+        j.A_Dim(x, y, x + 2, y, x, y + 1, 1, 0, pick(0, 1) ? u"" : u"12");
+        break;
+      case 8:
+        AddBlock(j);
+        break;
+      case 9:
+        j.A_Solid2(x, y, x + 1, y);
+        break;
+      case 10:
+        j.A_Solid3(x, y, x + 1, y, x, y + 1);
+        break;
+      case 11:
+        j.A_Solid4(x, y, x + 1, y, x + 1, y + 1, x, y + 1);
+        break;
+      case 12:
+        j.A_SolidC(x, y, 2, 1, 0, 0, 90, 0);
+        break;
+      case 13:
+        j.A_SolidD(x, y, 2, 1, 0, 0, 90, 100);
+        break;
+      case 14:
+        j.A_SolidO(x, y, 2, 1, 0, 0, 90, 1);
+        break;
+      default:
+        j.A_SolidG(x, y, 2, 1, 0, 0, 90, 1);
+        break;
     }
   }
   for (int32_t k = 0; k < j.EntLineN; ++k) {
@@ -488,7 +558,8 @@ TEST(ReEmitLinear, SameOutputAndPollsAsThePlainWalk) {
       for (int32_t at = 1; at <= ref.polls + 1; at += step) {
         const EscRun r = RunEntAllp(build, a, at, true);
         const EscRun g = RunEntAllp(build, a, at, false);
-        ASSERT_EQ(r.lines, g.lines) << "seed " << seed << ", " << s.n << " entities, Escape at poll " << at;
+        ASSERT_EQ(r.lines, g.lines)
+            << "seed " << seed << ", " << s.n << " entities, Escape at poll " << at;
         ASSERT_EQ(r.polls, g.polls) << "seed " << seed << ", Escape at poll " << at;
         ++compared;
       }

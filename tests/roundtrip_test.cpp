@@ -59,10 +59,14 @@ class FileGen {
   // Values of at most 15 significant digits, so that FloatStr gives them back exactly.
   std::u16string Num() {
     switch (Pick(0, 5)) {
-      case 0: return FloatStr(Pick(-100000, 100000) * 0.001);
-      case 1: return FloatStr(Pick(1, 9) * 1e-5);
-      case 2: return FloatStr(Pick(-9, 9) * 1e14);
-      default: return FloatStr(Pick(-400, 400) * 0.25);
+      case 0:
+        return FloatStr(Pick(-100000, 100000) * 0.001);
+      case 1:
+        return FloatStr(Pick(1, 9) * 1e-5);
+      case 2:
+        return FloatStr(Pick(-9, 9) * 1e14);
+      default:
+        return FloatStr(Pick(-400, 400) * 0.25);
     }
   }
   std::u16string Pt() { return Num() + u" " + Num(); }
@@ -77,30 +81,41 @@ class FileGen {
   }
   std::u16string Vector() {
     switch (Pick(0, 9)) {
-      case 0: return u"0 0";
-      case 1: return u"0 " + Num();
-      default: return Num() + u" " + Num();
+      case 0:
+        return u"0 0";
+      case 1:
+        return u"0 " + Num();
+      default:
+        return Num() + u" " + Num();
     }
   }
   std::u16string Text() {
     static const char16_t* const kTexts[] = {
-        u"平面図", u"寸法 100", u" 先頭と末尾 ", u"ｱｲｳｴｵ", u"𠮷野家", u"a\"b\"", u"x = y",
-        u"A", u"tab\there", u"　", u"", u"  ", u"全角　空白", u"1F 事務所"};
+        u"平面図", u"寸法 100",  u" 先頭と末尾 ", u"ｱｲｳｴｵ", u"𠮷野家", u"a\"b\"",     u"x = y",
+        u"A",      u"tab\there", u"　",           u"",      u"  ",     u"全角　空白", u"1F 事務所"};
     return kTexts[Pick(0, 13)];
   }
   std::u16string Hex() { return std::u16string(1, u"0123456789ABCDEF"[Pick(0, 15)]); }
 
   void Attribute() {
     switch (Pick(0, 9)) {
-      case 0: body.push_back(u"lg" + Hex()); break;
-      case 1: body.push_back(u"ly" + Hex()); break;
+      case 0:
+        body.push_back(u"lg" + Hex());
+        break;
+      case 1:
+        body.push_back(u"ly" + Hex());
+        break;
       case 2: {
         const int32_t c = Pick(0, 3);
-        if (c == 0) body.push_back(u"lc10 " + IntStr(Pick(0, 3) * 0x3F1F)); else
+        if (c == 0)
+          body.push_back(u"lc10 " + IntStr(Pick(0, 3) * 0x3F1F));
+        else
           body.push_back(u"lc" + IntStr(c == 1 ? Pick(1, 9) : Pick(101, 356)));
         break;
       }
-      case 3: body.push_back(u"lt" + IntStr(Pick(1, 40))); break;
+      case 3:
+        body.push_back(u"lt" + IntStr(Pick(1, 40)));
+        break;
       case 4:
         if (widths_) body.push_back(u"lw" + IntStr(Pick(0, 100)));
         break;
@@ -108,18 +123,27 @@ class FileGen {
         if (Pick(0, 1)) {
           body.push_back(u"cn" + IntStr(Pick(1, 10)));
         } else {
-          body.push_back(u"cn0 " + FloatStr(Pick(1, 20) * 0.5) + u" " + FloatStr(Pick(1, 20) * 0.5) +
-                         u" " + FloatStr(Pick(0, 4) * 0.25) + u" " + IntStr(Pick(1, 9)));
+          body.push_back(u"cn0 " + FloatStr(Pick(1, 20) * 0.5) + u" " +
+                         FloatStr(Pick(1, 20) * 0.5) + u" " + FloatStr(Pick(0, 4) * 0.25) + u" " +
+                         IntStr(Pick(1, 9)));
         }
         break;
       case 6: {
-        static const char16_t* const kFonts[] = {u"<ＭＳ 明朝>", u"<ＭＳ ゴシック>", u"Arial Narrow"};
+        static const char16_t* const kFonts[] = {u"<ＭＳ 明朝>", u"<ＭＳ ゴシック>",
+                                                 u"Arial Narrow"};
         body.push_back(std::u16string(u"cn\"$") + kFonts[Pick(0, 2)]);
         break;
       }
-      case 7: body.push_back(u"cc" + IntStr(Pick(0, 8))); break;
-      case 8: body.push_back(u"pn" + IntStr(Pick(1, 9))); break;
-      default: body.push_back(u"lg" + Hex()); body.push_back(u"ly" + Hex()); break;
+      case 7:
+        body.push_back(u"cc" + IntStr(Pick(0, 8)));
+        break;
+      case 8:
+        body.push_back(u"pn" + IntStr(Pick(1, 9)));
+        break;
+      default:
+        body.push_back(u"lg" + Hex());
+        body.push_back(u"ly" + Hex());
+        break;
     }
   }
   // "z" lines and an indicated-point number for the next entity.
@@ -140,17 +164,25 @@ class FileGen {
     static const char16_t* const kTextKw[] = {u"ch", u"cv", u"cs", u"cr", u"co",
                                               u"cp", u"ct", u"ck", u"cz", u"c2"};
     switch (r) {
-      case 6: case 7: body.push_back(LineRec()); break;
-      case 8: body.push_back(u"ci " + Pt() + u" " + (Pick(0, 8) ? FloatStr(Pick(1, 50) * 0.5) : u"0")); break;
+      case 6:
+      case 7:
+        body.push_back(LineRec());
+        break;
+      case 8:
+        body.push_back(u"ci " + Pt() + u" " + (Pick(0, 8) ? FloatStr(Pick(1, 50) * 0.5) : u"0"));
+        break;
       case 9:
-        body.push_back(u"ci " + Pt() + u" " + FloatStr(Pick(-1, 50) * 0.5) + u" " + Num() + u" " + Num() +
-                       u" " + (Pick(0, 8) ? Num() : u"0") + u" " + Num());
+        body.push_back(u"ci " + Pt() + u" " + FloatStr(Pick(-1, 50) * 0.5) + u" " + Num() + u" " +
+                       Num() + u" " + (Pick(0, 8) ? Num() : u"0") + u" " + Num());
         break;
-      case 10: case 11:
-        body.push_back(std::u16string(kTextKw[Pick(0, 9)]) + u" " + Pt() + u" " + Vector() + u" \"" +
-                       Text());
+      case 10:
+      case 11:
+        body.push_back(std::u16string(kTextKw[Pick(0, 9)]) + u" " + Pt() + u" " + Vector() +
+                       u" \"" + Text());
         break;
-      case 12: body.push_back(u"pt " + Pt()); break;
+      case 12:
+        body.push_back(u"pt " + Pt());
+        break;
       case 13:
         body.push_back(u"pt " + Pt() + u" " + (Pick(0, 3) ? Num() : u"0") + u" " + Num() + u" " +
                        IntStr(Pick(-9, 13)));
@@ -167,7 +199,9 @@ class FileGen {
         }
         break;
       }
-      case 15: body.push_back(u"BL " + Pt() + u" \"部品 A"); break;
+      case 15:
+        body.push_back(u"BL " + Pt() + u" \"部品 A");
+        break;
       case 16: {
         const int32_t n = Pick(2, 4);
         std::u16string s = u"sl";
@@ -175,7 +209,8 @@ class FileGen {
         body.push_back(s);
         break;
       }
-      case 17: case 18: {
+      case 17:
+      case 18: {
         static const int32_t kCodes[] = {0, 5, 100, -1, 3};
         body.push_back((r == 17 ? u"sc " : u"se ") + Pt() + u" " +
                        (Pick(0, 8) ? FloatStr(Pick(1, 20)) : u"0") + u" " +
@@ -183,7 +218,8 @@ class FileGen {
                        u" " + IntStr(kCodes[Pick(0, 4)]));
         break;
       }
-      case 19: case 20: {
+      case 19:
+      case 20: {
         const int32_t cr = Pick(1, 20);
         const int32_t k = Pick(0, 3);
         const std::u16string ri = k == 0 ? u"0" : k == 1 ? IntStr(cr) : FloatStr(cr * 0.5);
@@ -239,9 +275,18 @@ bool NoDir(double x, double y) { return zar::NearZero(x) && zar::NearZero(y); }
 
 std::string Solid(int kind, const TZarEntAttr& att, int32_t color, bool wid,
                   const std::vector<double>& v) {
-  std::string s = "k" + I(kind) + " " + Att(att, true, false, wid);
-  if (att.Col == 10) s += " rgb" + I(color);
-  for (double x : v) s += " " + D(x);
+  std::string s = "k";
+  s += I(kind);
+  s += ' ';
+  s += Att(att, true, false, wid);
+  if (att.Col == 10) {
+    s += " rgb";
+    s += I(color);
+  }
+  for (double x : v) {
+    s += ' ';
+    s += D(x);
+  }
   return s;
 }
 
@@ -358,7 +403,8 @@ std::optional<std::string> Describe(const TJGdata& j, const TZarEntNo& e, bool s
                        {x[q.a], y[q.a], x[q.b], y[q.b], x[q.c], y[q.c]});
         }
       }
-      return Solid(11, att(r.att), r.Color, false, {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4});
+      return Solid(11, att(r.att), r.Color, false,
+                   {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4});
     }
     case 12:
     case 13: {
@@ -388,21 +434,36 @@ std::optional<std::string> Describe(const TJGdata& j, const TZarEntNo& e, bool s
 int32_t SentBitsOf(const TJGdata& j, const TZarEntNo& e) {
   const size_t n = static_cast<size_t>(e.no);
   switch (e.yn) {
-    case 1: return SentBits(j.EntLine[n].att.Attr);
-    case 2: return SentBits(j.EntCirc[n].att.Attr);
-    case 3: return SentBits(j.EntArc[n].att.Attr);
-    case 4: return SentBits(j.EntText[n].att.Attr);
-    case 5: return SentBits(j.EntPnt[n].att.Attr);
-    case 6: return SentBits(j.EntMark[n].att.Attr);
-    case 7: return SentBits(j.EntDim[n].att.Attr);
-    case 9: return SentBits(j.EntSld2[n].att.Attr);
-    case 10: return SentBits(j.EntSld3[n].att.Attr);
-    case 11: return SentBits(j.EntSld4[n].att.Attr);
-    case 12: return SentBits(j.EntSldC[n].att.Attr);
-    case 13: return SentBits(j.EntSldE[n].att.Attr);
-    case 14: return SentBits(j.EntSldO[n].att.Attr);
-    case 15: return SentBits(j.EntSldG[n].att.Attr);
-    default: return 0;
+    case 1:
+      return SentBits(j.EntLine[n].att.Attr);
+    case 2:
+      return SentBits(j.EntCirc[n].att.Attr);
+    case 3:
+      return SentBits(j.EntArc[n].att.Attr);
+    case 4:
+      return SentBits(j.EntText[n].att.Attr);
+    case 5:
+      return SentBits(j.EntPnt[n].att.Attr);
+    case 6:
+      return SentBits(j.EntMark[n].att.Attr);
+    case 7:
+      return SentBits(j.EntDim[n].att.Attr);
+    case 9:
+      return SentBits(j.EntSld2[n].att.Attr);
+    case 10:
+      return SentBits(j.EntSld3[n].att.Attr);
+    case 11:
+      return SentBits(j.EntSld4[n].att.Attr);
+    case 12:
+      return SentBits(j.EntSldC[n].att.Attr);
+    case 13:
+      return SentBits(j.EntSldE[n].att.Attr);
+    case 14:
+      return SentBits(j.EntSldO[n].att.Attr);
+    case 15:
+      return SentBits(j.EntSldG[n].att.Attr);
+    default:
+      return 0;
   }
 }
 
@@ -433,7 +494,8 @@ Descs Expected(const TJGdata& j, bool grouped) {
   std::set<int32_t> numbers;  // polyline numbers that occur, in ascending order
   for (int32_t i = 0; i < j.EntN; ++i) {
     const TZarEntNo& e = j.EntNo[static_cast<size_t>(i)];
-    if (e.yn == 1 && j.EntLine[static_cast<size_t>(e.no)].CrvNo > 0) numbers.insert(j.EntLine[static_cast<size_t>(e.no)].CrvNo);
+    if (e.yn == 1 && j.EntLine[static_cast<size_t>(e.no)].CrvNo > 0)
+      numbers.insert(j.EntLine[static_cast<size_t>(e.no)].CrvNo);
   }
   Emission emit(j, out);
   for (int32_t i = 0; i < j.EntN; ++i) {
@@ -459,7 +521,8 @@ Descs Expected(const TJGdata& j, bool grouped) {
 
 Descs Stored(const TJGdata& j) {
   Descs out;
-  for (int32_t i = 0; i < j.EntN; ++i) out.push_back(*Describe(j, j.EntNo[static_cast<size_t>(i)], false, 0));
+  for (int32_t i = 0; i < j.EntN; ++i)
+    out.push_back(*Describe(j, j.EntNo[static_cast<size_t>(i)], false, 0));
   return out;
 }
 
@@ -511,10 +574,12 @@ TEST_F(RoundTrip, ReadReEmitSaveReadKeepsTheEntities) {
       const Descs expected = Expected(first, grouped);
       const Descs actual = Stored(second);
       ASSERT_EQ(expected.size(), actual.size());
-      for (size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(expected[k], actual[k]) << "entity " << k;
+      for (size_t k = 0; k < expected.size(); ++k)
+        ASSERT_EQ(expected[k], actual[k]) << "entity " << k;
       entities += static_cast<int>(actual.size());
       if (grouped) {
-        for (int32_t k = 0; k < second.EntLineN; ++k) polylines = std::max(polylines, second.EntLine[static_cast<size_t>(k)].CrvNo);
+        for (int32_t k = 0; k < second.EntLineN; ++k)
+          polylines = std::max(polylines, second.EntLine[static_cast<size_t>(k)].CrvNo);
       }
     }
   }

@@ -13,6 +13,30 @@ bool IsLayerNo(int32_t v) { return v >= 0 && v <= 15; }
 // -1 is the only value that keeps the stored one.
 int32_t Pick(int32_t over, int32_t stored) { return over == -1 ? stored : over; }
 
+// A polyline segment: its polyline number, index position and position in EntLine.
+struct Segment {
+  int32_t crv, pos, no;
+};
+
+// The segments grouped by ascending polyline number, index order kept within a group: a
+// counting sort when the numbers are no larger than the model, a stable sort otherwise
+// (polyline numbers set by hand may be sparse and huge).
+std::vector<Segment> GroupByPolyline(const std::vector<Segment>& segs, int32_t highest,
+                                     int32_t entN) {
+  if (static_cast<int64_t>(highest) > static_cast<int64_t>(entN)) {
+    std::vector<Segment> order = segs;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Segment& x, const Segment& y) { return x.crv < y.crv; });
+    return order;
+  }
+  std::vector<int32_t> start(static_cast<size_t>(highest) + 2, 0);
+  for (const Segment& s : segs) ++start[static_cast<size_t>(s.crv) + 1];
+  for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+  std::vector<Segment> order(segs.size());
+  for (const Segment& s : segs) order[static_cast<size_t>(start[static_cast<size_t>(s.crv)]++)] = s;
+  return order;
+}
+
 }  // namespace
 
 // --- Shared attribute rules --------------------------------------------------------------
@@ -131,8 +155,8 @@ void TJGdata::S_EntMark(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int3
   S_Mark(r.px, r.py, r.bai, r.ang, r.cod);
 }
 
-void TJGdata::S_EntDim(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp,
-                       int32_t wid, int32_t tcol, int32_t mbs) {
+void TJGdata::S_EntDim(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid,
+                       int32_t tcol, int32_t mbs) {
   const TZarEntDim& r = EntDim[static_cast<size_t>(no)];
   // The layer and the "z" lines belong to the dimension, the pen to its line.
   ReLayer(r.att, lgrp, lay);
@@ -207,21 +231,50 @@ void TJGdata::S_EntSldG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int3
 void TJGdata::ReEntity(int32_t kind, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                        int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
   switch (kind) {
-    case 1: S_EntLine(no, a1, a2, a3, a4, a5); break;
-    case 2: S_EntCirc(no, a1, a2, a3, a4, a5); break;
-    case 3: S_EntArc(no, a1, a2, a3, a4, a5); break;
-    case 4: S_EntText(no, a1, a2, a6, a7); break;
-    case 5: S_EntPnt(no, a1, a2, a3, a5); break;
-    case 6: S_EntMark(no, a1, a2, a3, a5); break;
-    case 7: S_EntDim(no, a1, a2, a3, a4, a5, a6, a7); break;
-    case 9: S_EntSld2(no, a1, a2, a3, a8, a5); break;
-    case 10: S_EntSld3(no, a1, a2, a3, a8); break;
-    case 11: S_EntSld4(no, a1, a2, a3, a8); break;
-    case 12: S_EntSldC(no, a1, a2, a3, a8); break;
-    case 13: S_EntSldE(no, a1, a2, a3, a8, a5); break;
-    case 14: S_EntSldO(no, a1, a2, a3, a8); break;
-    case 15: S_EntSldG(no, a1, a2, a3, a8); break;
-    default: break;  // block insertions have no command
+    case 1:
+      S_EntLine(no, a1, a2, a3, a4, a5);
+      break;
+    case 2:
+      S_EntCirc(no, a1, a2, a3, a4, a5);
+      break;
+    case 3:
+      S_EntArc(no, a1, a2, a3, a4, a5);
+      break;
+    case 4:
+      S_EntText(no, a1, a2, a6, a7);
+      break;
+    case 5:
+      S_EntPnt(no, a1, a2, a3, a5);
+      break;
+    case 6:
+      S_EntMark(no, a1, a2, a3, a5);
+      break;
+    case 7:
+      S_EntDim(no, a1, a2, a3, a4, a5, a6, a7);
+      break;
+    case 9:
+      S_EntSld2(no, a1, a2, a3, a8, a5);
+      break;
+    case 10:
+      S_EntSld3(no, a1, a2, a3, a8);
+      break;
+    case 11:
+      S_EntSld4(no, a1, a2, a3, a8);
+      break;
+    case 12:
+      S_EntSldC(no, a1, a2, a3, a8);
+      break;
+    case 13:
+      S_EntSldE(no, a1, a2, a3, a8, a5);
+      break;
+    case 14:
+      S_EntSldO(no, a1, a2, a3, a8);
+      break;
+    case 15:
+      S_EntSldG(no, a1, a2, a3, a8);
+      break;
+    default:
+      break;  // block insertions have no command
   }
 }
 
@@ -248,8 +301,9 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
   int32_t state = 0;
   int32_t highest = 0;
   bool aborted = false;
-  // Index positions of the polyline segments, in index order.
-  std::vector<int32_t> segs;
+  // The polyline segments in index order, with their numbers kept beside them so that
+  // grouping them does not go back to the records.
+  std::vector<Segment> segs;
   for (int32_t i = 0; i < EntN; ++i) {
     if (i % 100 == 0 && EscPressed()) {
       aborted = true;
@@ -260,7 +314,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
       const int32_t crv = EntLine[static_cast<size_t>(e.no)].CrvNo;
       if (crv > 0) {
         highest = std::max(highest, crv);
-        segs.push_back(i);
+        segs.push_back({crv, i, e.no});
       } else {
         S_EntLineP(e.no, i, state, a1, a2, a3, a4, a5);
       }
@@ -270,24 +324,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
   }
 
   if (!aborted && highest > 0) {
-    auto crvOf = [this](int32_t pos) {
-      return EntLine[static_cast<size_t>(EntNo[static_cast<size_t>(pos)].no)].CrvNo;
-    };
-    // Group the segments by polyline number, keeping index order within a group: a
-    // counting sort when the numbers are no larger than the model, a stable sort otherwise
-    // (polyline numbers set by hand may be sparse and huge).
-    std::vector<int32_t> order(segs.size());
-    if (static_cast<int64_t>(highest) <= static_cast<int64_t>(EntN)) {
-      std::vector<int32_t> start(static_cast<size_t>(highest) + 2, 0);
-      for (int32_t p : segs) ++start[static_cast<size_t>(crvOf(p)) + 1];
-      for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-      for (int32_t p : segs) order[static_cast<size_t>(start[static_cast<size_t>(crvOf(p))]++)] = p;
-    } else {
-      order = segs;
-      std::stable_sort(order.begin(), order.end(),
-                       [&](int32_t x, int32_t y) { return crvOf(x) < crvOf(y); });
-    }
-
+    const std::vector<Segment> order = GroupByPolyline(segs, highest, EntN);
     // Escape is polled once for every number up to the highest, used or not.
     size_t c = 0;
     const size_t n = order.size();
@@ -297,12 +334,11 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
         break;
       }
       state = 0;
-      while (c < n && crvOf(order[c]) == j) {
-        const int32_t p = order[c];
-        const bool last = c + 1 == n || crvOf(order[c + 1]) != j;
-        const int32_t pos = last ? EntN + 1 : order[c + 1] - 1;
-        S_EntLineP(EntNo[static_cast<size_t>(p)].no, pos, state, a1, a2, a3, a4, a5);
-        ++c;
+      for (; c < n && order[c].crv == j; ++c) {
+        // pos is just before the next segment of this polyline; past the end for the last.
+        const bool last = c + 1 == n || order[c + 1].crv != j;
+        const int32_t pos = last ? EntN + 1 : order[c + 1].pos - 1;
+        S_EntLineP(order[c].no, pos, state, a1, a2, a3, a4, a5);
       }
     }
   }

@@ -1,7 +1,6 @@
 // The exchange file reader: loads ZAR_TEMP.TXT and applies its records to the model.
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +10,6 @@
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 #include "util/MyFunc.h"
-
-static_assert(std::tuple_size_v<zar::FieldEnds> == 400, "TJGdata::r_FldEnd holds one line's fields");
 
 namespace zar {
 
@@ -100,6 +97,43 @@ bool SameCorner(Corner a, Corner b) {
   return std::fabs(a.x - b.x) <= kCornerTol && std::fabs(a.y - b.y) <= kCornerTol;
 }
 
+// Takes back an append that an exception cut short (see AppendEnt): a count raised past
+// its list's length, or an index entry whose record was never made.
+void DropHalfAppended(TJGdata& j) {
+  int32_t* const counts[16] = {nullptr,      &j.EntLineN, &j.EntCircN, &j.EntArcN,
+                               &j.EntTextN,  &j.EntPntN,  &j.EntMarkN, &j.EntDimN,
+                               &j.EntBlkN,   &j.EntSld2N, &j.EntSld3N, &j.EntSld4N,
+                               &j.EntSldCN,  &j.EntSldEN, &j.EntSldON, &j.EntSldGN};
+  const size_t sizes[16] = {0,
+                            j.EntLine.size(),
+                            j.EntCirc.size(),
+                            j.EntArc.size(),
+                            j.EntText.size(),
+                            j.EntPnt.size(),
+                            j.EntMark.size(),
+                            j.EntDim.size(),
+                            j.EntBlk.size(),
+                            j.EntSld2.size(),
+                            j.EntSld3.size(),
+                            j.EntSld4.size(),
+                            j.EntSldC.size(),
+                            j.EntSldE.size(),
+                            j.EntSldO.size(),
+                            j.EntSldG.size()};
+  for (size_t k = 1; k < 16; ++k)
+    if (static_cast<size_t>(*counts[k]) > sizes[k]) *counts[k] = static_cast<int32_t>(sizes[k]);
+  if (static_cast<size_t>(j.EntN) > j.EntNo.size()) j.EntN = static_cast<int32_t>(j.EntNo.size());
+  while (j.EntN > 0) {
+    TZarEntNo& e = j.EntNo[static_cast<size_t>(j.EntN) - 1];
+    if (e.yn >= 1 && e.yn <= 15 && e.no >= 0 && e.no < *counts[e.yn]) break;
+    e = TZarEntNo{};
+    --j.EntN;
+  }
+  // An index that grew a block for the entry it lost gives the block back.
+  const size_t blocks = (static_cast<size_t>(j.EntN) + 999) / 1000 * 1000;
+  if (j.EntNo.size() > blocks) j.EntNo.resize(blocks);
+}
+
 }  // namespace
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
@@ -124,8 +158,11 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
       }
     }
   } catch (...) {
-    // Out of memory or any other failure: the model keeps what was applied so far.
+    // Out of memory or any other failure: the model keeps what was applied so far. A
+    // failure inside an append can leave a count one past its list, or an index entry
+    // naming no record; both are taken back so that every reader of the model stays safe.
     read = false;
+    DropHalfAppended(*this);
   }
   // The field buffer has grown to the longest line; it is not needed after the read.
   std::u16string().swap(r_Fld);
@@ -157,7 +194,7 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
     w_CrvFl = false;
     w_DimFl = false;
   };
-  // Steps 3 to 5 of a text: what the text and a dimension's text take besides att.
+  // What a text and a dimension's text take from the working state and the fields.
   auto fillText = [&](TZarEntText& t) {
     t.cc = w_Mbs;
     t.cn = w_Mjs;

@@ -89,6 +89,7 @@ class TLabel : public TWinControl {
 
   const std::u16string& Caption() const { return caption_; }
   void SetCaption(const std::u16string& caption);
+  TAlignment Alignment() const { return alignment_; }
   // Paints the label now, without running the message loop.
   void Repaint();
 

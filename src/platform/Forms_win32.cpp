@@ -227,9 +227,9 @@ class FormWindow : public Window {
     return focused ? focused : FormsBackend::DefaultButton(form_);
   }
 
-  // The dialog manager looks the answer up among the form's direct children only, where
-  // our buttons are not (they sit on a panel); it then sends IDOK, which ends up in
-  // EnterButton too.
+  // Our buttons sit on a panel, not among the form's direct children where the dialog
+  // manager may look this id up; when it does not find it, it sends IDOK instead, which
+  // leads to EnterButton as well.
   LRESULT OnGetDefId() {
     TButton* b = EnterButton();
     return b ? MAKELRESULT(FormsBackend::Id(*b), DC_HASDEFID) : 0;
