@@ -291,15 +291,13 @@ std::string Solid(int kind, const TZarEntAttr& att, int32_t color, bool wid,
 }
 
 // The description of entity e of j. With sent = true it is what the commands carry of it,
-// or nothing when they drop it; crv is then the polyline number it is to come back with,
-// and extra the "z" bits that a dropped entity before it left pending.
-std::optional<std::string> Describe(const TJGdata& j, const TZarEntNo& e, bool sent, int32_t crv,
-                                    int32_t extra = 0) {
+// or nothing when they drop it; crv is then the polyline number it is to come back with.
+std::optional<std::string> Describe(const TJGdata& j, const TZarEntNo& e, bool sent, int32_t crv) {
   const size_t n = static_cast<size_t>(e.no);
   auto att = [&](TZarEntAttr a) {
     if (sent) {
       a.IPNo = 0;  // "hhp" is never sent
-      a.Attr = SentBits(a.Attr) | extra;
+      a.Attr = SentBits(a.Attr);
     }
     return a;
   };
@@ -430,63 +428,20 @@ std::optional<std::string> Describe(const TJGdata& j, const TZarEntNo& e, bool s
   }
 }
 
-// The "z" lines that the re-emission sends for entry e: block insertions have none.
-int32_t SentBitsOf(const TJGdata& j, const TZarEntNo& e) {
-  const size_t n = static_cast<size_t>(e.no);
-  switch (e.yn) {
-    case 1:
-      return SentBits(j.EntLine[n].att.Attr);
-    case 2:
-      return SentBits(j.EntCirc[n].att.Attr);
-    case 3:
-      return SentBits(j.EntArc[n].att.Attr);
-    case 4:
-      return SentBits(j.EntText[n].att.Attr);
-    case 5:
-      return SentBits(j.EntPnt[n].att.Attr);
-    case 6:
-      return SentBits(j.EntMark[n].att.Attr);
-    case 7:
-      return SentBits(j.EntDim[n].att.Attr);
-    case 9:
-      return SentBits(j.EntSld2[n].att.Attr);
-    case 10:
-      return SentBits(j.EntSld3[n].att.Attr);
-    case 11:
-      return SentBits(j.EntSld4[n].att.Attr);
-    case 12:
-      return SentBits(j.EntSldC[n].att.Attr);
-    case 13:
-      return SentBits(j.EntSldE[n].att.Attr);
-    case 14:
-      return SentBits(j.EntSldO[n].att.Attr);
-    case 15:
-      return SentBits(j.EntSldG[n].att.Attr);
-    default:
-      return 0;
-  }
-}
-
 using Descs = std::vector<std::string>;
 
-// The "z" lines go out before the entity command even when that command drops the entity,
-// so the host reads them for the next entity it gets: the bits collect until then.
+// An entity that the commands drop takes its "z" lines back with it, so the bits of the
+// next entity are its own.
 class Emission {
  public:
   Emission(const TJGdata& j, Descs& out) : j_(j), out_(out) {}
   void Entity(const TZarEntNo& e, int32_t crv) {
-    if (auto d = Describe(j_, e, true, crv, pending_)) {
-      out_.push_back(*d);
-      pending_ = 0;
-    } else {
-      pending_ |= SentBitsOf(j_, e);
-    }
+    if (auto d = Describe(j_, e, true, crv)) out_.push_back(*d);
   }
 
  private:
   const TJGdata& j_;
   Descs& out_;
-  int32_t pending_ = 0;
 };
 
 Descs Expected(const TJGdata& j, bool grouped) {

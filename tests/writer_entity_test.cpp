@@ -178,3 +178,33 @@ TEST(WriterEntity, Solids) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host gives "z" lines to the next entity it reads: those of an entity that is not
+// sent must not reach the next one.
+TEST(WriterEntity, ZLinesOfAnEntityNotSentAreTakenBack) {
+  RunCases({
+      {"degenerate circle then circle",
+       [](TJGdata& j) { j.S_Attr(3); j.S_Circle(0, 0, 0); j.S_Attr(0); j.S_Circle(0, 0, 1); },
+       V{"ci 0 0 1"}},
+      {"blank text", [](TJGdata& j) { j.S_Attr(16); j.S_Text(0, 0, 0, 1, 0, u" "); }, V{}},
+      {"quadrilateral reduced to nothing",
+       [](TJGdata& j) { j.S_Attr(1); j.S_Solid4(0, 0, 1, 0, 0, 0, 0, 1); }, V{}},
+      {"quadrilateral reduced to a degenerate triangle",
+       [](TJGdata& j) { j.S_Attr(1); j.S_Solid4(0, 0, 0, 0, 1, 1, 1, 1); }, V{}},
+      {"arc solid with a bad code", [](TJGdata& j) { j.S_Attr(2); j.S_SolidD(0, 0, 1, 1, 0, 0, 90, 5); }, V{}},
+      // Only the "z" lines go: the attribute lines before them stay in force for the host.
+      {"attribute lines stay",
+       [](TJGdata& j) { j.S_Col(3, 0); j.S_Attr(1); j.S_Line(1, 1, 1, 1); j.S_Line(0, 0, 1, 1); },
+       V{"lc3", "0 0 1 1"}},
+      // Lines sent after the "z" lines belong to the caller: nothing is taken back then.
+      {"other lines in between",
+       [](TJGdata& j) { j.S_Attr(1); j.S_PLineStart(); j.S_Line(1, 1, 1, 1); }, V{"z1", "pl"}},
+      {"sent entity keeps its z lines",
+       [](TJGdata& j) { j.S_Attr(5); j.S_Circle(0, 0, 1); j.S_Circle(0, 0, 0); },
+       V{"z1", "z3", "ci 0 0 1"}},
+  });
+}
+
+}  // namespace

@@ -184,12 +184,15 @@ void TJGdata::S_Attr(int32_t att) {
 }
 
 void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
+  const int32_t from = t_MemN;
   if (at1) SendMem(std::u16string(u"z1"));
   if (at2) SendMem(std::u16string(u"z2"));
   if (at3) SendMem(std::u16string(u"z3"));
   // With bit 16 set the host gets "z5" alone, never "z4" beside it.
   if (at4 && !at5) SendMem(std::u16string(u"z4"));
   if (at5) SendMem(std::u16string(u"z5"));
+  t_AttrFrom = from;
+  t_AttrOpen = t_MemN > from;
 }
 
 void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) {

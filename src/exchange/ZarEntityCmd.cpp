@@ -75,7 +75,7 @@ bool BadRing(double r, double ri, double h) {
 }  // namespace
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
-  if (zar::Coincide(x1, y1, x2, y2)) return;
+  if (zar::Coincide(x1, y1, x2, y2)) return DropAttrLines();
   std::u16string line = NewLine(u"", 4);
   AppendFields(line, x1, y1, x2, y2);
   SendMem(std::move(line));
@@ -86,7 +86,7 @@ void TJGdata::S_PLineStart() { SendMem(std::u16string(u"pl")); }
 void TJGdata::S_PLineEnd() { SendMem(std::u16string(u"#")); }
 
 void TJGdata::S_PLine() {
-  if (t_PLineN <= 0) return;
+  if (t_PLineN <= 0) return DropAttrLines();
   const size_t n = static_cast<size_t>(t_PLineN);
   if (n == 1) {
     const TZarPLine& s = t_PLine[0];
@@ -130,14 +130,14 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
-  if (zar::BadRadius(r)) return;
+  if (zar::BadRadius(r)) return DropAttrLines();
   std::u16string line = NewLine(u"ci ", 3);
   AppendFields(line, x, y, r);
   SendMem(std::move(line));
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-  if (zar::BadRadius(r) || zar::NearZero(h)) return;
+  if (zar::BadRadius(r) || zar::NearZero(h)) return DropAttrLines();
   std::u16string line = NewLine(u"ci ", 7);
   AppendFields(line, x, y, r, sa, ea, h, ka);
   SendMem(std::move(line));
@@ -145,7 +145,7 @@ void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
                      const std::u16string& m) {
-  if (NoDirection(x2, y2) || IsBlank(m)) return;
+  if (NoDirection(x2, y2) || IsBlank(m)) return DropAttrLines();
   std::u16string line = NewLine(TextKeyword(no), 4, 2 + m.size());
   AppendFields(line, x1, y1, x2, y2);
   AppendQuoted(line, m);
@@ -154,7 +154,7 @@ void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
-  if (zar::Coincide(lx1, ly1, lx2, ly2) || NoDirection(tx2, ty2)) return;
+  if (zar::Coincide(lx1, ly1, lx2, ly2) || NoDirection(tx2, ty2)) return DropAttrLines();
   SendMem(std::u16string(u"msg"));
 
   std::u16string line = NewLine(u"", 4);
@@ -176,7 +176,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
-  if (zar::Coincide(x1, y1, x2, y2)) return;
+  if (zar::Coincide(x1, y1, x2, y2)) return DropAttrLines();
   std::u16string line = NewLine(u"sl ", 4);
   AppendFields(line, x1, y1, x2, y2);
   SendMem(std::move(line));
@@ -185,7 +185,7 @@ void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (zar::Coincide(x1, y1, x2, y2) || zar::Coincide(x2, y2, x3, y3) ||
       zar::Coincide(x3, y3, x1, y1))
-    return;
+    return DropAttrLines();
   std::u16string line = NewLine(u"sl ", 6);
   AppendFields(line, x1, y1, x2, y2, x3, y3);
   SendMem(std::move(line));
@@ -200,7 +200,7 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
     S_Solid3(x[q.a], y[q.a], x[q.b], y[q.b], x[q.c], y[q.c]);
     return;
   }
-  if (q.corners != 4) return;
+  if (q.corners != 4) return DropAttrLines();
   std::u16string line = NewLine(u"sl ", 8);
   AppendFields(line, x1, y1, x2, y2, x3, y3, x4, y4);
   SendMem(std::move(line));
@@ -208,26 +208,26 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
-  if (zar::BadRadius(r) || zar::NearZero(h)) return;
-  if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
+  if (zar::BadRadius(r) || zar::NearZero(h)) return DropAttrLines();
+  if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return DropAttrLines();
   SendMem(ArcSolidLine(u"sc ", x, y, r, h, ka, sa, da, cod));
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
-  if (zar::BadRadius(r) || zar::NearZero(h)) return;
-  if (cod != 0 && cod != 100) return;
+  if (zar::BadRadius(r) || zar::NearZero(h)) return DropAttrLines();
+  if (cod != 0 && cod != 100) return DropAttrLines();
   SendMem(ArcSolidLine(u"se ", x, y, r, h, ka, sa, da, cod));
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-  if (BadRing(r, ri, h)) return;
+  if (BadRing(r, ri, h)) return DropAttrLines();
   SendMem(ArcSolidLine(u"so ", x, y, r, h, ka, sa, da, ri));
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-  if (BadRing(r, ri, h)) return;
+  if (BadRing(r, ri, h)) return DropAttrLines();
   SendMem(ArcSolidLine(u"sg ", x, y, r, h, ka, sa, da, ri));
 }

@@ -369,6 +369,12 @@ class TJGdata {
   void AddEntNo(int32_t yn, int32_t no);
   void SetEntAttr(TZarEntAttr& att);
 
+  // Writer. The host gives "z" lines to the next entity it reads, so the "z" lines sent
+  // just before an entity command that then sends nothing are taken back with it.
+  int32_t t_AttrFrom = 0;
+  bool t_AttrOpen = false;
+  void DropAttrLines();
+
   // Attribute commands.
   int32_t GetColNo(int32_t a);
   int32_t GetLtpNo(int32_t a);

@@ -107,6 +107,7 @@ void TJGdata::DataInit() {
   Release(EntSldG);
   t_MemN = 0;
   Release(t_Mem);
+  t_AttrOpen = false;
   t_PLineN = 0;
   Release(t_PLine);
   aCol = aSCol = 0;
@@ -139,6 +140,7 @@ void TJGdata::DataFree() {
 }
 
 void TJGdata::StopZarGaibu() {
+  t_AttrOpen = false;
   t_MemN = 0;
   Release(t_Mem);
 }

@@ -12,11 +12,20 @@
 void TJGdata::SendMem(const std::u16string& s) { SendMem(std::u16string(s)); }
 
 void TJGdata::SendMem(std::u16string&& s) {
+  t_AttrOpen = false;
   ++t_MemN;
   // The visible length grows in blocks of 1000 lines; the vector's own capacity still
   // grows geometrically, so a long run does not copy the buffer once per block.
   if (t_MemN % 1000 == 1) t_Mem.resize(static_cast<size_t>(t_MemN) + 999);
   t_Mem[static_cast<size_t>(t_MemN) - 1] = std::move(s);
+}
+
+void TJGdata::DropAttrLines() {
+  if (t_AttrOpen) {
+    for (int32_t i = t_AttrFrom; i < t_MemN; ++i) t_Mem[static_cast<size_t>(i)].clear();
+    t_MemN = t_AttrFrom;
+  }
+  t_AttrOpen = false;
 }
 
 void TJGdata::S_Init() {
