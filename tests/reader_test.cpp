@@ -1131,7 +1131,8 @@ TEST(ReaderFile, HostileInputsEndWithAModel) {
   }
 }
 
-// Inputs the fuzzer once found troublesome, kept so that every build reads them again.
+// Inputs from the fuzzer (mutated encodings, NUL bytes, long runs of fields and records),
+// read again by every build; an input that ever breaks the reader is kept here as well.
 TEST(ReaderFile, FuzzFindingsStayFixed) {
   const fs::path folder = fs::path(TZ_TEST_DATA "/reader/fuzz");
   if (!fs::exists(folder)) GTEST_SKIP() << "no findings kept";

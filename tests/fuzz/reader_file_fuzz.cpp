@@ -14,13 +14,20 @@
 
 namespace {
 
+// A folder of this process for the file, removed when the fuzzer exits.
+struct FileFolder {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("tz37-reader-fuzz-" + std::to_string(::getpid()));
+  FileFolder() { std::filesystem::create_directories(dir); }
+  ~FileFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
 const std::filesystem::path& FilePath() {
-  static const std::filesystem::path p = [] {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tz37-reader-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir / "ZAR_TEMP.TXT";
-  }();
+  static const FileFolder folder;
+  static const std::filesystem::path p = folder.dir / "ZAR_TEMP.TXT";
   return p;
 }
 
