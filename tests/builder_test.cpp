@@ -752,6 +752,60 @@ TEST(BuilderOverloads, DimensionTextKeepsItsKindColour) {
   EXPECT_EQ(0, j.EntN);
 }
 
+// The block is a value: taking it from a record of the very list that grows (the 1001st
+// entry moves the list) must still give the new record those values.
+TEST(BuilderOverloads, BlockTakenFromTheGrowingListIsCopied) {
+  struct Row {
+    const char* adder;
+    std::function<void(TJGdata&)> add;   // plain form, one record
+    std::function<void(TJGdata&)> again; // overload, with the block of the last record
+    std::function<const TZarEntAttr&(const TJGdata&, int32_t)> att;
+  };
+  using J = TJGdata;
+  const Row rows[] = {
+      {"A_Line", [](J& j) { j.A_Line(0, 0, 1, 1); },
+       [](J& j) { j.A_Line(j.EntLine[999].att, 0, 0, 2, 2); },
+       [](const J& j, int32_t i) -> const TZarEntAttr& { return j.EntLine[size_t(i)].att; }},
+      {"A_Dim", [](J& j) { j.A_Dim(0, 0, 1, 1, 0, 0, 1, 0, u"d"); },
+       [](J& j) { j.A_Dim(j.EntDim[999].att, 0, 0, 2, 2, 0, 0, 1, 0, u"d"); },
+       [](const J& j, int32_t i) -> const TZarEntAttr& { return j.EntDim[size_t(i)].lin.att; }},
+      {"A_Solid4 as a triangle", [](J& j) { j.A_Solid3(0, 0, 1, 0, 1, 1); },
+       [](J& j) { j.A_Solid4(j.EntSld3[999].att, 0, 0, 1, 0, 1, 1, 1, 1); },
+       [](const J& j, int32_t i) -> const TZarEntAttr& { return j.EntSld3[size_t(i)].att; }},
+  };
+  for (const Row& r : rows) {
+    TJGdata j;
+    j.A_LGrp(4);
+    j.A_Col(6, 0);
+    j.A_Attr(2);
+    for (int i = 0; i < 1000; ++i) r.add(j);
+    j.A_LGrp(9);
+    j.A_Col(1, 0);
+    r.again(j);
+    ASSERT_EQ(1001, j.EntN) << r.adder;
+    EXPECT_ATTR_EQ(Attr(0, 4, 0, 6, 1, 0, 2), r.att(j, 1000)) << r.adder;
+  }
+}
+
+// Likewise the text of a stored text or dimension, handed to the next adder.
+TEST(BuilderAdders, TextTakenFromTheGrowingListIsCopied) {
+  const std::u16string text = u"同じ文字列を写す長めのテキスト";
+  {
+    TJGdata j;
+    for (int i = 0; i < 1000; ++i) j.A_Text(0, 0, 0, 1, 0, text);
+    j.A_Text(0, 0, 0, 1, 0, j.EntText[999].st);
+    ASSERT_EQ(1001, j.EntTextN);
+    EXPECT_TRUE(j.EntText[1000].st == text);
+  }
+  {
+    TJGdata j;
+    for (int i = 0; i < 1000; ++i) j.A_Dim(0, 0, 1, 1, 0, 0, 1, 0, text);
+    j.A_Dim(0, 0, 1, 1, 0, 0, 1, 0, j.EntDim[999].txt.st);
+    ASSERT_EQ(1001, j.EntDimN);
+    EXPECT_TRUE(j.EntDim[1000].txt.st == text);
+  }
+}
+
 TEST(BuilderOverloads, QuadrilateralTurnedTriangleTakesTheBlock) {
   const TZarEntAttr at = Attr(1, 2, 3, 10, 4, 5, 2);
   TJGdata j;

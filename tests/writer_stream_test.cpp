@@ -282,6 +282,26 @@ TEST_F(WriterFile, FullDiskLeavesNoFile) {
   EXPECT_EQ(tztest::ReadBytes(targetPath), "hd\r\n");
 }
 
+// A read-only exchange file is never written; it goes where deleting it is allowed (a
+// writable folder on POSIX) and keeps the host's records where it is not (Windows).
+TEST_F(WriterFile, ReadOnlyTargetIsDeletedOrKeptButNeverWritten) {
+  tztest::WriteBytes(targetPath, "host records\r\n");
+  const auto writeBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(targetPath, writeBits, fs::perm_options::remove);
+  TJGdata jg;
+  jg.SendMem(std::u16string(u"hd"));
+  const bool ok = jg.SaveTempFile(target);
+  std::error_code ec;
+  fs::permissions(targetPath, fs::perms::owner_write, fs::perm_options::add, ec);
+  EXPECT_FALSE(ok);
+#ifdef _WIN32
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"ZAR_TEMP.TXT"});
+  EXPECT_EQ(tztest::ReadBytes(targetPath), "host records\r\n");
+#else
+  EXPECT_TRUE(FolderEntries().empty());
+#endif
+}
+
 TEST_F(WriterFile, ReadOnlyFolderKeepsHostRecords) {
 #ifdef _WIN32
   GTEST_SKIP() << "a read-only folder attribute does not stop writes on Windows";

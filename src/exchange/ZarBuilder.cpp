@@ -2,6 +2,7 @@
 // into the model in code, with the same record shapes the reader produces.
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 #include "exchange/ZarGaibu.h"
 #include "exchange/ZarGeometry.h"
@@ -63,8 +64,9 @@ void SetArcSolid(T& r, int32_t color, double ax, double ay, double ar, double ah
 }
 
 // Runs a plain adder and, when it appended to list, gives the new record the block at.
+// at is taken by value: the caller may pass a record's block from the list that grows.
 template <class T, class Add>
-void AddWithAttr(const TZarEntAttr& at, std::vector<T>& list, const int32_t& count, Add add) {
+void AddWithAttr(const TZarEntAttr at, std::vector<T>& list, const int32_t& count, Add add) {
   const int32_t before = count;
   add();
   if (count > before) list[static_cast<size_t>(count) - 1].att = at;
@@ -233,6 +235,7 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
                      const std::u16string& am) {
   if ((zar::NearZero(ax2) && zar::NearZero(ay2)) || IsBlank(am)) return;
   if (!InRange(ano, 0, 9)) ano = 0;
+  std::u16string st = am;  // am may be a stored text that the append below moves
   TZarEntText& r = AppendEnt(4, EntText, EntTextN);
   r.no = ano;
   r.cc = w_Mbs;
@@ -243,7 +246,7 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
   r.x2 = ax2;
   r.y2 = ay2;
   r.fo = w_Font;
-  r.st = am;
+  r.st = std::move(st);
 }
 
 void TJGdata::A_Text(const TZarEntAttr& at, int32_t ano, double ax1, double ay1, double ax2,
@@ -255,6 +258,15 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
                     double tx2, double ty2, const std::u16string& m) {
   if (zar::Coincide(lx1, ly1, lx2, ly2)) return;
   if (zar::NearZero(tx2) && zar::NearZero(ty2)) return;
+  // m may be a stored text that the append below moves, so the text is settled first.
+  std::u16string st;
+  if (IsBlank(m)) {
+    // The line's length to the nearest multiple of 1e-10, halves upward.
+    const double len = Distance(lx1, ly1, lx2, ly2);
+    st = FloatStr(std::trunc(len / 1e-10 + 0.5) * 1e-10);
+  } else {
+    st = m;
+  }
   TZarEntDim& r = AppendEnt(7, EntDim, EntDimN);
   SetEntAttr(r.lin.att);
   r.lin.CrvNo = 0;
@@ -273,24 +285,19 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   t.x2 = tx2;
   t.y2 = ty2;
   t.fo = w_Font;
-  if (IsBlank(m)) {
-    // The line's length to the nearest multiple of 1e-10, halves upward.
-    const double len = Distance(lx1, ly1, lx2, ly2);
-    t.st = FloatStr(std::trunc(len / 1e-10 + 0.5) * 1e-10);
-  } else {
-    t.st = m;
-  }
+  t.st = std::move(st);
 }
 
 void TJGdata::A_Dim(const TZarEntAttr& at, double lx1, double ly1, double lx2, double ly2,
                     double tx1, double ty1, double tx2, double ty2, const std::u16string& m) {
+  const TZarEntAttr a = at;  // at may lie in EntDim, which the plain form can move
   const int32_t before = EntDimN;
   A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m);
   if (EntDimN == before) return;
   TZarEntDim& r = EntDim[static_cast<size_t>(EntDimN) - 1];
-  r.att = at;
-  r.lin.att = at;
-  r.txt.att = at;
+  r.att = a;
+  r.lin.att = a;
+  r.txt.att = a;
   // A text of a fixed kind keeps the kind's colour.
   if (InRange(r.txt.cn, 1, 10)) r.txt.att.Col = Mojisyu[static_cast<size_t>(r.txt.cn)].MjsC;
 }
@@ -353,13 +360,14 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
 void TJGdata::A_Solid4(const TZarEntAttr& at, double ax1, double ay1, double ax2, double ay2,
                        double ax3, double ay3, double ax4, double ay4) {
   // The quadrilateral may come out as a triangle; at goes to whichever record was added.
+  const TZarEntAttr a = at;  // at may lie in a list that the plain form moves
   const int32_t before4 = EntSld4N;
   const int32_t before3 = EntSld3N;
   A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
   if (EntSld4N > before4) {
-    EntSld4[static_cast<size_t>(EntSld4N) - 1].att = at;
+    EntSld4[static_cast<size_t>(EntSld4N) - 1].att = a;
   } else if (EntSld3N > before3) {
-    EntSld3[static_cast<size_t>(EntSld3N) - 1].att = at;
+    EntSld3[static_cast<size_t>(EntSld3N) - 1].att = a;
   }
 }
 
