@@ -41,6 +41,7 @@ void TJGdata::S_Init() {
   w_MjsD = 0.0;
   w_MjsC = 1;
   w_Mbs = 0;
+  // "<", full-width M and S, a space, four katakana, ">".
   w_Font = u"<ＭＳ ゴシック>";
   w_PtCol = 1;
   w_SlCol = 0;
