@@ -41,6 +41,24 @@ HFONT DialogFont() {
 
 const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
+// Where a top-level window stands. A minimised window is parked at -32000; its place is
+// the one it is restored to, which the placement gives in workspace coordinates (shifted
+// by a taskbar at the monitor's top or left edge).
+RECT PlacedRect(HWND h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  if (!IsIconic(h)) return r;
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  if (!GetWindowPlacement(h, &wp)) return r;
+  r = wp.rcNormalPosition;
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi))
+    OffsetRect(&r, mi.rcWork.left - mi.rcMonitor.left, mi.rcWork.top - mi.rcMonitor.top);
+  return r;
+}
+
 // Base of our window classes: the static trampoline keeps `this` in GWLP_USERDATA from
 // WM_NCCREATE on and forwards every message to the member WndProc.
 class Window {
@@ -203,7 +221,7 @@ class FormWindow : public Window {
   }
 
   LRESULT OnDestroy() {
-    GetWindowRect(hwnd_, &FormsBackend::LastRect(form_));
+    FormsBackend::LastRect(form_) = PlacedRect(hwnd_);
     if (FormsBackend::IsMainForm(form_)) PostQuitMessage(0);
     return 0;
   }
@@ -440,9 +458,8 @@ TForm::~TForm() = default;
 
 namespace {
 RECT WindowRect(const TForm& f, const RECT& last) {
-  RECT r = last;
-  if (HWND h = FormsBackend::Handle(f)) GetWindowRect(h, &r);
-  return r;
+  HWND h = FormsBackend::Handle(f);
+  return h ? win32::PlacedRect(h) : last;
 }
 }  // namespace
 

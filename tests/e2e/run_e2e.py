@@ -174,8 +174,9 @@ class Program:
             time.sleep(0.2)
         raise CaseFailure(f"no window titled tz37... within {WINDOW_DEADLINE:.0f} s")
 
-    def check_window(self, win):
-        """The title and the client size of the dialog (the X window is the client area)."""
+    def check_window(self, win, left, top):
+        """The title and the client size of the dialog (the X window is the client area), and
+        the client area standing inside the frame of a window placed at left, top."""
         r = run_quiet(["xdotool", "getwindowname", win], self.env)
         title = r.stdout.decode("utf-8", errors="replace").rstrip("\n")
         if title != TITLE:
@@ -185,6 +186,12 @@ class Program:
         size = (geo.get("WIDTH"), geo.get("HEIGHT"))
         if size != CLIENT_SIZE:
             raise CaseFailure(f"client area {size[0]} x {size[1]}, expected {CLIENT_SIZE[0]} x {CLIENT_SIZE[1]}")
+        # The stored position is the whole window's: the client area lies right of the side
+        # border and below the caption bar, which is the taller of the two.
+        dx, dy = int(geo.get("X", left)) - left, int(geo.get("Y", top)) - top
+        if not 0 < dx < dy:
+            raise CaseFailure(f"client area at {geo.get('X')}, {geo.get('Y')}: not inside the frame "
+                              f"of a window at {left}, {top}")
 
     def xdotool(self, *args):
         r = run_quiet(["xdotool", *args], self.env)
@@ -242,7 +249,8 @@ def run_case(name, case, args, display):
     try:
         win = prog.find_window()
         log(f"window {win} after {time.monotonic() - started:.1f} s")
-        prog.check_window(win)
+        # No case moves the window, so it stands where the settings file is left to say.
+        prog.check_window(win, int(case["expect_dat"][0]), int(case["expect_dat"][1]))
         prog.xdotool("windowfocus", "--sync", win)
         time.sleep(0.4)
         for action in case["actions"]:
