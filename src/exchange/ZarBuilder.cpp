@@ -26,24 +26,6 @@ constexpr ColRGB kColRGB[] = {
 
 bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
-// The size and colour part of a text record: a text kind 1..10 takes them from the
-// text-kind table, any other kind from the free size given.
-void SetTextSize(TZarEntText& t, const std::array<TZarMojisyu, 11>& mojisyu, double w, double h,
-                 double d, int32_t col) {
-  if (InRange(t.cn, 1, 10)) {
-    const TZarMojisyu& m = mojisyu[static_cast<size_t>(t.cn)];
-    t.mw = m.MjsW;
-    t.mh = m.MjsH;
-    t.md = m.MjsD;
-    t.att.Col = m.MjsC;
-  } else {
-    t.mw = w;
-    t.mh = h;
-    t.md = d;
-    t.att.Col = col;
-  }
-}
-
 // Arc solids (kinds 12 to 15) store their values in record order, not parameter order.
 template <class T, class Last>
 void SetArcSolid(T& r, int32_t color, double ax, double ay, double ar, double ah, double aka,
@@ -238,14 +220,11 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
   std::u16string st = am;  // am may be a stored text that the append below moves
   TZarEntText& r = AppendEnt(4, EntText, EntTextN);
   r.no = ano;
-  r.cc = w_Mbs;
-  r.cn = w_Mjs;
-  SetTextSize(r, Mojisyu, w_MjsW, w_MjsH, w_MjsD, w_MjsC);
+  SetTextAttr(r);
   r.x1 = ax1;
   r.y1 = ay1;
   r.x2 = ax2;
   r.y2 = ay2;
-  r.fo = w_Font;
   r.st = std::move(st);
 }
 
@@ -277,14 +256,11 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   TZarEntText& t = r.txt;
   SetEntAttr(t.att);
   t.no = 2;
-  t.cc = w_Mbs;
-  t.cn = w_Mjs;
-  SetTextSize(t, Mojisyu, w_MjsW, w_MjsH, w_MjsD, w_MjsC);
+  SetTextAttr(t);
   t.x1 = tx1;
   t.y1 = ty1;
   t.x2 = tx2;
   t.y2 = ty2;
-  t.fo = w_Font;
   t.st = std::move(st);
 }
 

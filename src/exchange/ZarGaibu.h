@@ -368,6 +368,9 @@ class TJGdata {
   // Model.
   void AddEntNo(int32_t yn, int32_t no);
   void SetEntAttr(TZarEntAttr& att);
+  // Fills cc, cn, font and the size and colour of a text from the working attributes:
+  // a text kind 1..10 takes size and colour from Mojisyu, any other the free size.
+  void SetTextAttr(TZarEntText& t);
 
   // Writer. The host gives "z" lines to the next entity it reads, so the "z" lines sent
   // just before an entity command that then sends nothing are taken back with it.

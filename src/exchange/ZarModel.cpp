@@ -146,3 +146,21 @@ void TJGdata::SetEntAttr(TZarEntAttr& att) {
   att.Wid = w_Wid;
   att.Attr = w_Attr;
 }
+
+void TJGdata::SetTextAttr(TZarEntText& t) {
+  t.cc = w_Mbs;
+  t.cn = w_Mjs;
+  if (t.cn >= 1 && t.cn <= 10) {
+    const TZarMojisyu& m = Mojisyu[static_cast<size_t>(t.cn)];
+    t.mw = m.MjsW;
+    t.mh = m.MjsH;
+    t.md = m.MjsD;
+    t.att.Col = m.MjsC;
+  } else {
+    t.mw = w_MjsW;
+    t.mh = w_MjsH;
+    t.md = w_MjsD;
+    t.att.Col = w_MjsC;
+  }
+  t.fo = w_Font;
+}

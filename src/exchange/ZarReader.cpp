@@ -196,25 +196,11 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
   };
   // What a text and a dimension's text take from the working state and the fields.
   auto fillText = [&](TZarEntText& t) {
-    t.cc = w_Mbs;
-    t.cn = w_Mjs;
-    if (t.cn >= 1 && t.cn <= 10) {
-      const TZarMojisyu& m = Mojisyu[static_cast<size_t>(t.cn)];
-      t.mw = m.MjsW;
-      t.mh = m.MjsH;
-      t.md = m.MjsD;
-      t.att.Col = m.MjsC;
-    } else {
-      t.mw = w_MjsW;
-      t.mh = w_MjsH;
-      t.md = w_MjsD;
-      t.att.Col = w_MjsC;
-    }
+    SetTextAttr(t);
     t.x1 = num(1);
     t.y1 = num(2);
     t.x2 = num(3);
     t.y2 = num(4);
-    t.fo = w_Font;
     t.st = f(5);
   };
   auto solid2 = [&](Corner a, Corner b) {
