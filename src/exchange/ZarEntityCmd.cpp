@@ -16,15 +16,11 @@
 
 namespace {
 
-// Room for a typical number (up to 15 digits, sign and point) and its space, so that
-// most lines are built without growing.
-constexpr size_t kFieldRoom = 18;
-
-// A line of `count` numbers after `keyword` (which carries its own space, or is empty).
-std::u16string NewLine(std::u16string_view keyword, size_t count, size_t extra = 0) {
-  std::u16string line;
-  line.reserve(keyword.size() + count * kFieldRoom + extra);
-  line += keyword;
+// Lines are built in one reused buffer and stored at their exact length: a buffer sized
+// for the worst case would be kept by every one of a million stored lines.
+std::u16string& NewLine(std::u16string_view keyword) {
+  thread_local std::u16string line;
+  line.assign(keyword);
   return line;
 }
 
@@ -55,9 +51,9 @@ void AppendQuoted(std::u16string& line, std::u16string_view text) {
 // The arc solids share one line form: keyword, seven numbers, then the code or the
 // inner radius.
 template <class Last>
-std::u16string ArcSolidLine(std::u16string_view keyword, double x, double y, double r, double h,
-                            double ka, double sa, double da, Last last) {
-  std::u16string line = NewLine(keyword, 8);
+const std::u16string& ArcSolidLine(std::u16string_view keyword, double x, double y, double r,
+                                   double h, double ka, double sa, double da, Last last) {
+  std::u16string& line = NewLine(keyword);
   AppendFields(line, x, y, r, h, ka, sa, da);
   line += u' ';
   if constexpr (std::is_same_v<Last, int32_t>)
@@ -76,9 +72,9 @@ bool BadRing(double r, double ri, double h) {
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
   if (zar::Coincide(x1, y1, x2, y2)) return DropAttrLines();
-  std::u16string line = NewLine(u"", 4);
+  std::u16string& line = NewLine(u"");
   AppendFields(line, x1, y1, x2, y2);
-  SendMem(std::move(line));
+  SendMem(line);
 }
 
 void TJGdata::S_PLineStart() { SendMem(std::u16string(u"pl")); }
@@ -114,42 +110,42 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
 }
 
 void TJGdata::S_Ten(double x, double y) {
-  std::u16string line = NewLine(u"pt ", 2);
+  std::u16string& line = NewLine(u"pt ");
   AppendFields(line, x, y);
-  SendMem(std::move(line));
+  SendMem(line);
 }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
   if (cod < -7 || cod > 11) cod = -3;
   if (zar::NearZero(bai)) bai = 1.0;
-  std::u16string line = NewLine(u"pt ", 5);
+  std::u16string& line = NewLine(u"pt ");
   AppendFields(line, x, y, bai, ang);
   line += u' ';
   AppendIntStr(line, cod);
-  SendMem(std::move(line));
+  SendMem(line);
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
   if (zar::BadRadius(r)) return DropAttrLines();
-  std::u16string line = NewLine(u"ci ", 3);
+  std::u16string& line = NewLine(u"ci ");
   AppendFields(line, x, y, r);
-  SendMem(std::move(line));
+  SendMem(line);
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
   if (zar::BadRadius(r) || zar::NearZero(h)) return DropAttrLines();
-  std::u16string line = NewLine(u"ci ", 7);
+  std::u16string& line = NewLine(u"ci ");
   AppendFields(line, x, y, r, sa, ea, h, ka);
-  SendMem(std::move(line));
+  SendMem(line);
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
                      const std::u16string& m) {
   if (NoDirection(x2, y2) || IsBlank(m)) return DropAttrLines();
-  std::u16string line = NewLine(TextKeyword(no), 4, 2 + m.size());
+  std::u16string& line = NewLine(TextKeyword(no));
   AppendFields(line, x1, y1, x2, y2);
   AppendQuoted(line, m);
-  SendMem(std::move(line));
+  SendMem(line);
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
@@ -157,38 +153,38 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   if (zar::Coincide(lx1, ly1, lx2, ly2) || NoDirection(tx2, ty2)) return DropAttrLines();
   SendMem(std::u16string(u"msg"));
 
-  std::u16string line = NewLine(u"", 4);
+  std::u16string& line = NewLine(u"");
   AppendFields(line, lx1, ly1, lx2, ly2);
-  SendMem(std::move(line));
+  SendMem(line);
 
-  line = NewLine(u"cs ", 4, 2 + std::max<size_t>(m.size(), 24));
-  AppendFields(line, tx1, ty1, tx2, ty2);
+  std::u16string& text = NewLine(u"cs ");
+  AppendFields(text, tx1, ty1, tx2, ty2);
   if (IsBlank(m)) {
     // A dimension without its own text shows its length, rounded to the tolerance.
     const double len =
         std::trunc(Distance(lx1, ly1, lx2, ly2) / zar::kTol + 0.5) * zar::kTol;
-    line += u" \"";
-    AppendFloatStr(line, len);
+    text += u" \"";
+    AppendFloatStr(text, len);
   } else {
-    AppendQuoted(line, m);
+    AppendQuoted(text, m);
   }
-  SendMem(std::move(line));
+  SendMem(text);
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
   if (zar::Coincide(x1, y1, x2, y2)) return DropAttrLines();
-  std::u16string line = NewLine(u"sl ", 4);
+  std::u16string& line = NewLine(u"sl ");
   AppendFields(line, x1, y1, x2, y2);
-  SendMem(std::move(line));
+  SendMem(line);
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (zar::Coincide(x1, y1, x2, y2) || zar::Coincide(x2, y2, x3, y3) ||
       zar::Coincide(x3, y3, x1, y1))
     return DropAttrLines();
-  std::u16string line = NewLine(u"sl ", 6);
+  std::u16string& line = NewLine(u"sl ");
   AppendFields(line, x1, y1, x2, y2, x3, y3);
-  SendMem(std::move(line));
+  SendMem(line);
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3,
@@ -201,9 +197,9 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
     return;
   }
   if (q.corners != 4) return DropAttrLines();
-  std::u16string line = NewLine(u"sl ", 8);
+  std::u16string& line = NewLine(u"sl ");
   AppendFields(line, x1, y1, x2, y2, x3, y3, x4, y4);
-  SendMem(std::move(line));
+  SendMem(line);
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
