@@ -1,5 +1,7 @@
 #pragma once
 // Reading back what the command writers sent, as UTF-8 for readable failure messages.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -56,5 +58,14 @@ struct CommandCase {
   std::function<void(TJGdata&)> run;
   std::vector<std::string> lines;
 };
+
+// Runs every row on a writer just reset by S_Init, as a run starts.
+inline void RunCases(const std::vector<CommandCase>& cases) {
+  for (const CommandCase& c : cases) {
+    TJGdata jg;
+    jg.S_Init();
+    EXPECT_EQ(LinesOf(jg, c.run), c.lines) << c.name;
+  }
+}
 
 }  // namespace tztest

@@ -11,19 +11,10 @@
 #include "exchange/ZarGaibu.h"
 
 using tztest::CommandCase;
-using tztest::LinesOf;
+using tztest::RunCases;
 using V = std::vector<std::string>;
 
 namespace {
-
-// Every case starts from a writer just reset by S_Init, as a run does.
-void RunCases(const std::vector<CommandCase>& cases) {
-  for (const CommandCase& c : cases) {
-    TJGdata jg;
-    jg.S_Init();
-    EXPECT_EQ(LinesOf(jg, c.run), c.lines) << c.name;
-  }
-}
 
 TEST(WriterAttr, LayerGroupAndLayer) {
   RunCases({

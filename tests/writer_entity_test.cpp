@@ -9,18 +9,10 @@
 #include "exchange/ZarGaibu.h"
 
 using tztest::CommandCase;
-using tztest::LinesOf;
+using tztest::RunCases;
 using V = std::vector<std::string>;
 
 namespace {
-
-void RunCases(const std::vector<CommandCase>& cases) {
-  for (const CommandCase& c : cases) {
-    TJGdata jg;
-    jg.S_Init();
-    EXPECT_EQ(LinesOf(jg, c.run), c.lines) << c.name;
-  }
-}
 
 TEST(WriterEntity, LinePointMarkCircleArc) {
   RunCases({
