@@ -118,13 +118,7 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
     std::u16string line;
     line.reserve(64);
     line += u"cn0 ";
-    AppendFloatStr(line, mw);
-    line += u' ';
-    AppendFloatStr(line, mh);
-    line += u' ';
-    AppendFloatStr(line, md);
-    line += u' ';
-    AppendFloatStr(line, static_cast<double>(c));
+    zar::AppendFields(line, mw, mh, md, static_cast<double>(c));
     SendMem(std::move(line));
     w_MjsW = mw;
     w_MjsH = mh;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/MyFunc.h"
+
 namespace zar {
 
 // The host reads one command per line, so a free text, font name or comment must not
@@ -17,6 +19,13 @@ inline void AppendFreeText(std::u16string& out, std::u16string_view s) {
     }
   }
   out.append(s.substr(run));
+}
+
+// Appends the numbers, separated by single spaces.
+template <class... Rest>
+void AppendFields(std::u16string& line, double first, Rest... rest) {
+  AppendFloatStr(line, first);
+  ((line += u' ', AppendFloatStr(line, rest)), ...);
 }
 
 inline std::u16string FreeText(std::u16string_view s) {

@@ -24,13 +24,6 @@ std::u16string& NewLine(std::u16string_view keyword) {
   return line;
 }
 
-// Appends the values, separated by single spaces.
-template <class... Rest>
-void AppendFields(std::u16string& line, double first, Rest... rest) {
-  AppendFloatStr(line, first);
-  ((line += u' ', AppendFloatStr(line, rest)), ...);
-}
-
 // Text keywords by text kind; any other kind is written as a horizontal text.
 const char16_t* TextKeyword(int32_t no) {
   static const char16_t* const kKeywords[] = {u"ch ", u"cv ", u"cs ", u"cr ", u"co ",
@@ -54,7 +47,7 @@ template <class Last>
 const std::u16string& ArcSolidLine(std::u16string_view keyword, double x, double y, double r,
                                    double h, double ka, double sa, double da, Last last) {
   std::u16string& line = NewLine(keyword);
-  AppendFields(line, x, y, r, h, ka, sa, da);
+  zar::AppendFields(line, x, y, r, h, ka, sa, da);
   line += u' ';
   if constexpr (std::is_same_v<Last, int32_t>)
     AppendIntStr(line, last);
@@ -73,7 +66,7 @@ bool BadRing(double r, double ri, double h) {
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
   if (zar::Coincide(x1, y1, x2, y2)) return DropAttrLines();
   std::u16string& line = NewLine(u"");
-  AppendFields(line, x1, y1, x2, y2);
+  zar::AppendFields(line, x1, y1, x2, y2);
   SendMem(line);
 }
 
@@ -111,7 +104,7 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
 
 void TJGdata::S_Ten(double x, double y) {
   std::u16string& line = NewLine(u"pt ");
-  AppendFields(line, x, y);
+  zar::AppendFields(line, x, y);
   SendMem(line);
 }
 
@@ -119,7 +112,7 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
   if (cod < -7 || cod > 11) cod = -3;
   if (zar::NearZero(bai)) bai = 1.0;
   std::u16string& line = NewLine(u"pt ");
-  AppendFields(line, x, y, bai, ang);
+  zar::AppendFields(line, x, y, bai, ang);
   line += u' ';
   AppendIntStr(line, cod);
   SendMem(line);
@@ -128,14 +121,14 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
 void TJGdata::S_Circle(double x, double y, double r) {
   if (zar::BadRadius(r)) return DropAttrLines();
   std::u16string& line = NewLine(u"ci ");
-  AppendFields(line, x, y, r);
+  zar::AppendFields(line, x, y, r);
   SendMem(line);
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
   if (zar::BadRadius(r) || zar::NearZero(h)) return DropAttrLines();
   std::u16string& line = NewLine(u"ci ");
-  AppendFields(line, x, y, r, sa, ea, h, ka);
+  zar::AppendFields(line, x, y, r, sa, ea, h, ka);
   SendMem(line);
 }
 
@@ -143,7 +136,7 @@ void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
                      const std::u16string& m) {
   if (NoDirection(x2, y2) || IsBlank(m)) return DropAttrLines();
   std::u16string& line = NewLine(TextKeyword(no));
-  AppendFields(line, x1, y1, x2, y2);
+  zar::AppendFields(line, x1, y1, x2, y2);
   AppendQuoted(line, m);
   SendMem(line);
 }
@@ -154,11 +147,11 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   SendMem(std::u16string(u"msg"));
 
   std::u16string& line = NewLine(u"");
-  AppendFields(line, lx1, ly1, lx2, ly2);
+  zar::AppendFields(line, lx1, ly1, lx2, ly2);
   SendMem(line);
 
   std::u16string& text = NewLine(u"cs ");
-  AppendFields(text, tx1, ty1, tx2, ty2);
+  zar::AppendFields(text, tx1, ty1, tx2, ty2);
   if (IsBlank(m)) {
     // A dimension without its own text shows its length, rounded to the tolerance.
     const double len =
@@ -174,7 +167,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
   if (zar::Coincide(x1, y1, x2, y2)) return DropAttrLines();
   std::u16string& line = NewLine(u"sl ");
-  AppendFields(line, x1, y1, x2, y2);
+  zar::AppendFields(line, x1, y1, x2, y2);
   SendMem(line);
 }
 
@@ -183,7 +176,7 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
       zar::Coincide(x3, y3, x1, y1))
     return DropAttrLines();
   std::u16string& line = NewLine(u"sl ");
-  AppendFields(line, x1, y1, x2, y2, x3, y3);
+  zar::AppendFields(line, x1, y1, x2, y2, x3, y3);
   SendMem(line);
 }
 
@@ -198,7 +191,7 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
   }
   if (q.corners != 4) return DropAttrLines();
   std::u16string& line = NewLine(u"sl ");
-  AppendFields(line, x1, y1, x2, y2, x3, y3, x4, y4);
+  zar::AppendFields(line, x1, y1, x2, y2, x3, y3, x4, y4);
   SendMem(line);
 }
 

@@ -59,13 +59,7 @@ void TJGdata::S_Area() {
   std::u16string line;
   line.reserve(64);
   line += u"hn ";
-  AppendFloatStr(line, AreaX1);
-  line += u' ';
-  AppendFloatStr(line, AreaY1);
-  line += u' ';
-  AppendFloatStr(line, AreaX2);
-  line += u' ';
-  AppendFloatStr(line, AreaY2);
+  zar::AppendFields(line, AreaX1, AreaY1, AreaX2, AreaY2);
   SendMem(std::move(line));
 }
 
