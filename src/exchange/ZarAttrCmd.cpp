@@ -51,6 +51,17 @@ int32_t TJGdata::GetLtpNo(int32_t a) {
   return Add(a, 12);
 }
 
+void TJGdata::CurMjsFallback(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col) {
+  if (mjs >= 0 && mjs <= 10) return;
+  mjs = CurMjs;
+  if (mjs == 0) {
+    mw = CurMjsW;
+    mh = CurMjsH;
+    md = CurMjsD;
+    col = CurMjsC;
+  }
+}
+
 void TJGdata::S_LGrp(int32_t lgrp) {
   if (!w_FlgLGrp && lgrp == w_LGrp) return;
   SendMem(HexLine(u"lg", lgrp));
@@ -97,15 +108,7 @@ void TJGdata::S_Wid(int32_t wid) {
 
 void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
   int32_t c = mode == 1 ? GetColNo(col) : col;
-  if (mjs < 0 || mjs > 10) {
-    mjs = CurMjs;
-    if (mjs == 0) {
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      c = CurMjsC;
-    }
-  }
+  CurMjsFallback(mjs, mw, mh, md, c);
   // Sizes are compared exactly: any change, however small, is the host's to see.
   const bool changed =
       w_FlgMjs || mjs != w_Mjs ||

@@ -81,15 +81,7 @@ void TJGdata::A_Wid(int32_t wid) {
 
 void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
   if (mode == 1) col = GetColNo(col);
-  if (!InRange(mjs, 0, 10)) {
-    mjs = CurMjs;
-    if (CurMjs == 0) {
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
+  CurMjsFallback(mjs, mw, mh, md, col);
   // The free size is kept for every kind, so a later switch to kind 0 finds it.
   w_MjsW = mw;
   w_MjsH = mh;

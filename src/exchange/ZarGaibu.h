@@ -380,6 +380,9 @@ class TJGdata {
 
   // Attribute commands.
   int32_t GetColNo(int32_t a);
+  // A text kind outside 0..10 stands for the current one, with the current free size
+  // and colour when that is kind 0. Shared by S_Mjs and A_Mjs.
+  void CurMjsFallback(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col);
   int32_t GetLtpNo(int32_t a);
 
   // Builder.
