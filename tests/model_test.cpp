@@ -174,4 +174,24 @@ TEST(Model, DimensionIsOneEntityOfItsOwnKind) {
   EXPECT_EQ(jg.EntNo[0].yn, 7);
 }
 
+// A program may still call into the object after DataFree: no count may then name
+// entries of a released list.
+TEST(Model, DataFreeTakesTheCountsWithTheLists) {
+  TJGdata jg;
+  jg.A_Line(0, 0, 1, 0);
+  jg.A_Circle(0, 0, 1);
+  jg.SendMem(u"x");
+  jg.S_PLineSet(0, 0, 1, 0);
+  jg.DataFree();
+  EXPECT_EQ(jg.EntN, 0);
+  EXPECT_EQ(jg.EntLineN, 0);
+  EXPECT_EQ(jg.EntCircN, 0);
+  EXPECT_EQ(jg.t_MemN, 0);
+  EXPECT_EQ(jg.t_PLineN, 0);
+  jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+  jg.A_Line(0, 0, 2, 0);
+  EXPECT_EQ(jg.EntN, 1);
+  EXPECT_EQ(jg.EntNo[0].no, 0);
+}
+
 }  // namespace

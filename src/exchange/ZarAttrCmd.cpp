@@ -121,7 +121,8 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
     std::u16string line;
     line.reserve(64);
     line += u"cn0 ";
-    zar::AppendFields(line, mw, mh, md, static_cast<double>(c));
+    // A size that is no number is not sent, and the host keeps the last size it was told.
+    if (!zar::AppendFields(line, mw, mh, md, static_cast<double>(c))) return;
     SendMem(std::move(line));
     w_MjsW = mw;
     w_MjsH = mh;

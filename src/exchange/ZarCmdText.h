@@ -1,6 +1,7 @@
 #pragma once
 // Pieces of output lines shared by the command writers.
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -21,11 +22,15 @@ inline void AppendFreeText(std::u16string& out, std::u16string_view s) {
   out.append(s.substr(run));
 }
 
-// Appends the numbers, separated by single spaces.
+// Appends the numbers, separated by single spaces. NaN and infinities are no numbers to
+// the host: when one is among them nothing is appended and the result is false, and the
+// caller sends no line at all (an entity is then skipped like a degenerate one).
 template <class... Rest>
-void AppendFields(std::u16string& line, double first, Rest... rest) {
+[[nodiscard]] bool AppendFields(std::u16string& line, double first, Rest... rest) {
+  if (!std::isfinite(first) || !(std::isfinite(rest) && ...)) return false;
   AppendFloatStr(line, first);
   ((line += u' ', AppendFloatStr(line, rest)), ...);
+  return true;
 }
 
 inline std::u16string FreeText(std::u16string_view s) {

@@ -1,5 +1,6 @@
 // Entity commands: one output line per entity (three for a dimension, a framed block
-// for a polyline); degenerate geometry sends nothing.
+// for a polyline); degenerate geometry sends nothing, and neither does an entity with a
+// number that is not finite (zar::AppendFields refuses it).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -41,19 +42,19 @@ void AppendQuoted(std::u16string& line, std::u16string_view text) {
   zar::AppendFreeText(line, text);
 }
 
-// The arc solids share one line form: keyword, seven numbers, then the code or the
-// inner radius.
+// The arc solids share one line form after the keyword: seven numbers, then the code or
+// the inner radius. False, as zar::AppendFields, when a number is not finite.
 template <class Last>
-const std::u16string& ArcSolidLine(std::u16string_view keyword, double x, double y, double r,
-                                   double h, double ka, double sa, double da, Last last) {
-  std::u16string& line = NewLine(keyword);
-  zar::AppendFields(line, x, y, r, h, ka, sa, da);
-  line += u' ';
-  if constexpr (std::is_same_v<Last, int32_t>)
+bool AppendArcSolid(std::u16string& line, double x, double y, double r, double h, double ka,
+                    double sa, double da, Last last) {
+  if constexpr (std::is_same_v<Last, int32_t>) {
+    if (!zar::AppendFields(line, x, y, r, h, ka, sa, da)) return false;
+    line += u' ';
     AppendIntStr(line, last);
-  else
-    AppendFloatStr(line, last);
-  return line;
+    return true;
+  } else {
+    return zar::AppendFields(line, x, y, r, h, ka, sa, da, last);
+  }
 }
 
 // An inner radius must be usable and stay clearly inside the outer one.
@@ -66,7 +67,7 @@ bool BadRing(double r, double ri, double h) {
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
   if (zar::Coincide(x1, y1, x2, y2)) return DropAttrLines();
   std::u16string& line = NewLine(u"");
-  zar::AppendFields(line, x1, y1, x2, y2);
+  if (!zar::AppendFields(line, x1, y1, x2, y2)) return DropAttrLines();
   SendMem(line);
 }
 
@@ -104,7 +105,7 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
 
 void TJGdata::S_Ten(double x, double y) {
   std::u16string& line = NewLine(u"pt ");
-  zar::AppendFields(line, x, y);
+  if (!zar::AppendFields(line, x, y)) return DropAttrLines();
   SendMem(line);
 }
 
@@ -112,7 +113,7 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
   if (cod < -7 || cod > 11) cod = -3;
   if (zar::NearZero(bai)) bai = 1.0;
   std::u16string& line = NewLine(u"pt ");
-  zar::AppendFields(line, x, y, bai, ang);
+  if (!zar::AppendFields(line, x, y, bai, ang)) return DropAttrLines();
   line += u' ';
   AppendIntStr(line, cod);
   SendMem(line);
@@ -121,14 +122,14 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
 void TJGdata::S_Circle(double x, double y, double r) {
   if (zar::BadRadius(r)) return DropAttrLines();
   std::u16string& line = NewLine(u"ci ");
-  zar::AppendFields(line, x, y, r);
+  if (!zar::AppendFields(line, x, y, r)) return DropAttrLines();
   SendMem(line);
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
   if (zar::BadRadius(r) || zar::NearZero(h)) return DropAttrLines();
   std::u16string& line = NewLine(u"ci ");
-  zar::AppendFields(line, x, y, r, sa, ea, h, ka);
+  if (!zar::AppendFields(line, x, y, r, sa, ea, h, ka)) return DropAttrLines();
   SendMem(line);
 }
 
@@ -136,7 +137,7 @@ void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
                      const std::u16string& m) {
   if (NoDirection(x2, y2) || IsBlank(m)) return DropAttrLines();
   std::u16string& line = NewLine(TextKeyword(no));
-  zar::AppendFields(line, x1, y1, x2, y2);
+  if (!zar::AppendFields(line, x1, y1, x2, y2)) return DropAttrLines();
   AppendQuoted(line, m);
   SendMem(line);
 }
@@ -144,14 +145,15 @@ void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
   if (zar::Coincide(lx1, ly1, lx2, ly2) || NoDirection(tx2, ty2)) return DropAttrLines();
+  // Both numbered lines are built before "msg" goes out: the three lines go together or
+  // not at all.
+  std::u16string line;
+  if (!zar::AppendFields(line, lx1, ly1, lx2, ly2)) return DropAttrLines();
+  std::u16string& text = NewLine(u"cs ");
+  if (!zar::AppendFields(text, tx1, ty1, tx2, ty2)) return DropAttrLines();
   SendMem(std::u16string(u"msg"));
-
-  std::u16string& line = NewLine(u"");
-  zar::AppendFields(line, lx1, ly1, lx2, ly2);
   SendMem(line);
 
-  std::u16string& text = NewLine(u"cs ");
-  zar::AppendFields(text, tx1, ty1, tx2, ty2);
   if (IsBlank(m)) {
     // A dimension without its own text shows its length, rounded to the tolerance.
     const double len =
@@ -167,7 +169,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
   if (zar::Coincide(x1, y1, x2, y2)) return DropAttrLines();
   std::u16string& line = NewLine(u"sl ");
-  zar::AppendFields(line, x1, y1, x2, y2);
+  if (!zar::AppendFields(line, x1, y1, x2, y2)) return DropAttrLines();
   SendMem(line);
 }
 
@@ -176,7 +178,7 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
       zar::Coincide(x3, y3, x1, y1))
     return DropAttrLines();
   std::u16string& line = NewLine(u"sl ");
-  zar::AppendFields(line, x1, y1, x2, y2, x3, y3);
+  if (!zar::AppendFields(line, x1, y1, x2, y2, x3, y3)) return DropAttrLines();
   SendMem(line);
 }
 
@@ -191,7 +193,7 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
   }
   if (q.corners != 4) return DropAttrLines();
   std::u16string& line = NewLine(u"sl ");
-  zar::AppendFields(line, x1, y1, x2, y2, x3, y3, x4, y4);
+  if (!zar::AppendFields(line, x1, y1, x2, y2, x3, y3, x4, y4)) return DropAttrLines();
   SendMem(line);
 }
 
@@ -199,24 +201,32 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
                        int32_t cod) {
   if (zar::BadRadius(r) || zar::NearZero(h)) return DropAttrLines();
   if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return DropAttrLines();
-  SendMem(ArcSolidLine(u"sc ", x, y, r, h, ka, sa, da, cod));
+  std::u16string& line = NewLine(u"sc ");
+  if (!AppendArcSolid(line, x, y, r, h, ka, sa, da, cod)) return DropAttrLines();
+  SendMem(line);
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
   if (zar::BadRadius(r) || zar::NearZero(h)) return DropAttrLines();
   if (cod != 0 && cod != 100) return DropAttrLines();
-  SendMem(ArcSolidLine(u"se ", x, y, r, h, ka, sa, da, cod));
+  std::u16string& line = NewLine(u"se ");
+  if (!AppendArcSolid(line, x, y, r, h, ka, sa, da, cod)) return DropAttrLines();
+  SendMem(line);
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
   if (BadRing(r, ri, h)) return DropAttrLines();
-  SendMem(ArcSolidLine(u"so ", x, y, r, h, ka, sa, da, ri));
+  std::u16string& line = NewLine(u"so ");
+  if (!AppendArcSolid(line, x, y, r, h, ka, sa, da, ri)) return DropAttrLines();
+  SendMem(line);
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
   if (BadRing(r, ri, h)) return DropAttrLines();
-  SendMem(ArcSolidLine(u"sg ", x, y, r, h, ka, sa, da, ri));
+  std::u16string& line = NewLine(u"sg ");
+  if (!AppendArcSolid(line, x, y, r, h, ka, sa, da, ri)) return DropAttrLines();
+  SendMem(line);
 }

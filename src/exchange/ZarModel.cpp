@@ -98,6 +98,14 @@ void TJGdata::DataInit() {
 }
 
 void TJGdata::DataFree() {
+  // The counts go with their lists, so that a call made after all still finds every
+  // count within its list.
+  EntN = 0;
+  EntLineN = EntCircN = EntArcN = EntTextN = EntPntN = EntMarkN = EntDimN = EntBlkN = 0;
+  EntSld2N = EntSld3N = EntSld4N = EntSldCN = EntSldEN = EntSldON = EntSldGN = 0;
+  t_MemN = 0;
+  t_AttrOpen = false;
+  t_PLineN = 0;
   Release(LGrpStat);
   Release(LGrpName);
   Release(LayStat);

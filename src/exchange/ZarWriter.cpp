@@ -59,7 +59,7 @@ void TJGdata::S_Area() {
   std::u16string line;
   line.reserve(64);
   line += u"hn ";
-  zar::AppendFields(line, AreaX1, AreaY1, AreaX2, AreaY2);
+  if (!zar::AppendFields(line, AreaX1, AreaY1, AreaX2, AreaY2)) return;
   SendMem(std::move(line));
 }
 

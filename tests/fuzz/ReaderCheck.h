@@ -2,52 +2,19 @@
 // Consistency of a model after a read, whatever the input was: the entity index names
 // every entity once, lists grow in blocks of 1000, the fixed tables keep their sizes and
 // every stored value lies where the reader can put it. Returns "" or the first fault.
-#include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "ZarProbe.h"
+#include "fuzz/ModelCheck.h"
 #include "exchange/ZarGaibu.h"
 
 namespace tztest {
 
 inline std::string CheckReadModel(TJGdata& j) {
   TJGdataProbe p{j};
-  auto blockOk = [](size_t size, int32_t count) {
-    if (count < 0) return false;
-    const size_t want = (static_cast<size_t>(count) + 999) / 1000 * 1000;
-    return size == want;
-  };
-  if (!blockOk(j.EntNo.size(), j.EntN)) return "EntNo length " + std::to_string(j.EntNo.size());
-  const std::array<std::pair<size_t, int32_t>, 16> lists = {{
-      {0, 0},
-      {j.EntLine.size(), j.EntLineN},
-      {j.EntCirc.size(), j.EntCircN},
-      {j.EntArc.size(), j.EntArcN},
-      {j.EntText.size(), j.EntTextN},
-      {j.EntPnt.size(), j.EntPntN},
-      {j.EntMark.size(), j.EntMarkN},
-      {j.EntDim.size(), j.EntDimN},
-      {j.EntBlk.size(), j.EntBlkN},
-      {j.EntSld2.size(), j.EntSld2N},
-      {j.EntSld3.size(), j.EntSld3N},
-      {j.EntSld4.size(), j.EntSld4N},
-      {j.EntSldC.size(), j.EntSldCN},
-      {j.EntSldE.size(), j.EntSldEN},
-      {j.EntSldO.size(), j.EntSldON},
-      {j.EntSldG.size(), j.EntSldGN},
-  }};
-  std::array<int32_t, 16> seen{};
-  for (int32_t i = 0; i < j.EntN; ++i) {
-    const TZarEntNo& e = j.EntNo[static_cast<size_t>(i)];
-    if (e.yn < 1 || e.yn > 15) return "kind " + std::to_string(e.yn) + " at " + std::to_string(i);
-    if (e.no != seen[static_cast<size_t>(e.yn)]++) return "index entry " + std::to_string(i);
-  }
-  for (size_t k = 1; k <= 15; ++k) {
-    if (!blockOk(lists[k].first, lists[k].second)) return "list length of kind " + std::to_string(k);
-    if (seen[k] != lists[k].second) return "count of kind " + std::to_string(k);
-  }
+  const std::string index = CheckEntityIndex(j, true);
+  if (!index.empty()) return index;
   for (int32_t i = 0; i < j.EntLineN; ++i) {
     const int32_t c = j.EntLine[static_cast<size_t>(i)].CrvNo;
     if (c < 0 || c > p.w_CrvNo()) return "polyline number " + std::to_string(c);

@@ -7,26 +7,14 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "ProcessFolder.h"
 #include "ReaderCheck.h"
 #include "exchange/ZarGaibu.h"
 
 namespace {
 
-// A folder of this process for the file, removed when the fuzzer exits.
-struct FileFolder {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("tz37-reader-fuzz-" + std::to_string(::getpid()));
-  FileFolder() { std::filesystem::create_directories(dir); }
-  ~FileFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
 const std::filesystem::path& FilePath() {
-  static const FileFolder folder;
+  static const tzfuzz::ProcessFolder folder("tz37-reader-fuzz-");
   static const std::filesystem::path p = folder.dir / "ZAR_TEMP.TXT";
   return p;
 }
