@@ -131,6 +131,10 @@ struct TZarMojisyu {
 // Gives tests access to the private working state.
 struct TJGdataProbe;
 
+namespace zar {
+enum class EntKind : int32_t;  // the entity kinds, ZarKinds.h
+}
+
 class TJGdata {
  public:
   TJGdata();
@@ -414,18 +418,7 @@ class TJGdata {
   void ReEntity(int32_t kind, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                 int32_t a5, int32_t a6, int32_t a7, int32_t a8);
 
-  // Appends an entity of one kind: index entry, block growth, att from the working
-  // attributes. Returns the new record.
-  template <class T>
-  T& AppendEnt(int32_t kind, std::vector<T>& list, int32_t& count);
+  // Appends an entity of kind K (ZarKinds.h).
+  template <zar::EntKind K>
+  auto& AppendEnt();
 };
-
-template <class T>
-T& TJGdata::AppendEnt(int32_t kind, std::vector<T>& list, int32_t& count) {
-  AddEntNo(kind, count);
-  ++count;
-  if (count % 1000 == 1) list.resize(static_cast<size_t>(count) + 999);
-  T& r = list[static_cast<size_t>(count) - 1];
-  SetEntAttr(r.att);
-  return r;
-}
