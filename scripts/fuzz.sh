@@ -21,6 +21,8 @@ fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target reader_fuzz reader_file_fuzz api_fuzz
 
+# UBSan is built recoverable; a finding must stop the run like any other.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 root="$PWD"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tz37-fuzz.XXXXXX")"
 echo "fuzz.sh: corpora, logs and findings in $work"
@@ -34,7 +36,7 @@ run() {
   (cd "$dir" && "$root/build/fuzz/tests/fuzz/$target" corpus -dict="$dict" \
      -max_total_time="$seconds" -jobs=1 -workers=1 -print_final_stats=1 \
      -artifact_prefix="$dir/findings/") >/dev/null 2>&1 || rc=$?
-  grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::number_of_executed_units|^stat::peak_rss|ERROR|^(api|reader|reader_file)_fuzz:" \
+  grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::number_of_executed_units|^stat::peak_rss|ERROR|runtime error|^(api|reader|reader_file)_fuzz:" \
     "$dir/fuzz-0.log" || true
   if [ "$rc" -ne 0 ] || compgen -G "$dir/findings/*" >/dev/null; then
     echo "fuzz.sh: $target found a fault; input and log in $dir" >&2

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -875,10 +876,25 @@ class Runner {
       if (std::find(own_.begin(), own_.end(), i) != own_.end()) continue;
       const std::u16string& line = j.t_Mem[static_cast<size_t>(i)];
       for (char16_t c : line) {
-        if (c < 0x20) return Fail("control character in command line " + std::to_string(i));
+        if (c < 0x20) return Fail("control character in command line " + Show(i));
       }
-      if (!NumbersFinite(line)) return Fail("a number that is not finite in line " + std::to_string(i));
+      if (!NumbersFinite(line)) return Fail("a number that is not finite in line " + Show(i));
     }
+  }
+
+  // Line i as ASCII with \uXXXX escapes, for the fault message.
+  std::string Show(int32_t i) const {
+    std::string out = std::to_string(i) + " \"";
+    for (char16_t c : jg_.t_Mem[static_cast<size_t>(i)]) {
+      if (c >= 0x20 && c < 0x7F) {
+        out += static_cast<char>(c);
+      } else {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
+        out += buf;
+      }
+    }
+    return out + "\"";
   }
 
   // The number fields of a command line: everything before its free text, except in the
