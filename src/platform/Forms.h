@@ -66,7 +66,7 @@ constexpr TBounds ScaleToDpi(const TBounds& b, int32_t dpi) {
 // a square colour sample about the text's height, framed, then the text.
 struct TListEntryLayout {
   int32_t FontHeight;   // character height
-  int32_t ItemHeight;   // one entry of the open list
+  int32_t ItemHeight;   // one entry of the open list, unless the font's line is taller
   int32_t SampleLeft;   // from the entry's left edge; the sample is centred vertically
   int32_t SampleSize;   // width and height, frame included
   int32_t FrameWidth;
