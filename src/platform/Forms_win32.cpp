@@ -230,9 +230,9 @@ struct FormsBackend {
     return c.PixelBounds().Height + win32::kDropDownCount * EntryHeight(c) + 2;
   }
 
-  // Entries as high as the layout says at the DPI, and the closed box as high as its
-  // bounds, whatever the font gives. The box is corrected by measuring, since Wine's field
-  // height reads back other than it was set.
+  // Entries as high as EntryHeight, and the closed box as high as its bounds, whatever
+  // the font gives. The box is corrected by measuring, since Wine's field height reads
+  // back other than it was set.
   static void FitComboHeights(const TComboBox& c) {
     HWND h = Handle(c);
     if (!h) return;

@@ -11,7 +11,8 @@ A private Xvfb is started when DISPLAY is unset or unreachable (or when TZ37_E2E
 it runs without key auto-repeat, so a key held down stays a single key-down.
 
 A case with "dpi" runs in a Wine prefix of its own whose display scale (LogPixels) is that
-DPI; sizes and screenshots are scaled from the 96-DPI layout. "samples" actions take a
+DPI (wine-run.sh makes it, told by TZ37_DPI); sizes and screenshots are scaled from the
+96-DPI layout. "samples" actions take a
 screenshot and find the list's colour samples in it by their exact colours, which come from
 the "hrgb" record of the case's exchange file.
 """
@@ -234,28 +235,6 @@ def check_samples(shot, origin, dpi, where, expected, absent, colours):
                               f"and {count} pixels, not a square of about the text's height")
 
 
-def dpi_prefix(args, dpi, display):
-    """The Wine prefix for a DPI: the build's own for 96, else one of its own beside it whose
-    LogPixels is that DPI (set once; wineserver -w lets the registry reach the disk)."""
-    base = args.wineprefix or wineprefix_of(args.wine_run)
-    if dpi == 96:
-        return base
-    prefix = f"{base}-dpi{dpi}"
-    marker = os.path.join(prefix, "tz37-logpixels")
-    if os.path.exists(marker):
-        return prefix
-    log(f"preparing the Wine prefix {prefix} with LogPixels {dpi}")
-    env = dict(os.environ, DISPLAY=display, TZ37_WINEPREFIX=prefix)
-    r = run_quiet([args.wine_run, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
-                   "/t", "REG_DWORD", "/d", str(dpi), "/f"], env, timeout=WINDOW_DEADLINE)
-    if r.returncode != 0:
-        raise CaseFailure(f"reg add LogPixels failed: {r.stderr.decode(errors='replace')}")
-    run_quiet(["wineserver", "-w"], dict(os.environ, WINEPREFIX=prefix), timeout=60)
-    with open(marker, "w", encoding="ascii") as f:
-        f.write(f"{dpi}\n")
-    return prefix
-
-
 def wineprefix_of(wine_run):
     with open(wine_run, encoding="utf-8") as f:
         for line in f:
@@ -268,10 +247,8 @@ def wineprefix_of(wine_run):
 class Program:
     """tz37.exe started under Wine in its scratch folder."""
 
-    def __init__(self, wine_run, exe, workdir, display, prefix=None):
-        self.env = dict(os.environ, DISPLAY=display)
-        if prefix:
-            self.env["TZ37_WINEPREFIX"] = prefix
+    def __init__(self, wine_run, exe, workdir, display, dpi):
+        self.env = dict(os.environ, DISPLAY=display, TZ37_DPI=str(dpi))
         self.log_path = os.path.join(workdir, "wine.log")
         self.log_file = open(self.log_path, "wb")
         self.proc = subprocess.Popen([wine_run, exe], cwd=workdir, env=self.env,
@@ -365,10 +342,9 @@ def run_case(name, case, args, display):
             f.write("".join(line + "\r\n" for line in case["dat"]).encode("ascii"))
 
     dpi = case.get("dpi", 96)
-    prefix = dpi_prefix(args, dpi, display.name)
     log(f"[{name}] {case.get('about', '')}")
     started = time.monotonic()
-    prog = Program(args.wine_run, exe, workdir, display.name, prefix if dpi != 96 else None)
+    prog = Program(args.wine_run, exe, workdir, display.name, dpi)
     exited = False
     try:
         win = prog.find_window()
@@ -410,6 +386,9 @@ def run_case(name, case, args, display):
     log(f"tz37.exe ended with exit code {rc} after {time.monotonic() - started:.1f} s")
 
     # Let the prefix's helper processes end before the display may go away.
+    prefix = args.wineprefix or wineprefix_of(args.wine_run)
+    if prefix and dpi != 96:
+        prefix = f"{prefix}-dpi{dpi}"  # wine-run.sh's prefix for that DPI
     if prefix:
         try:
             run_quiet(["wineserver", "-w"], dict(os.environ, WINEPREFIX=prefix), timeout=20)
