@@ -14,7 +14,7 @@
 #include "TestUtil.h"
 #include "WriterLines.h"
 #include "exchange/ZarGaibu.h"
-#include "exchange/ZarGeometry.h"
+#include "exchange/ZarRules.h"
 #include "platform/KeyState.h"
 #include "util/MyFunc.h"
 

@@ -384,10 +384,13 @@ class TJGdata {
 
   // Attribute commands.
   int32_t GetColNo(int32_t a);
+  int32_t GetLtpNo(int32_t a);
+  // The colour or line type that a mode argument (ZarRules.h) makes of a value.
+  int32_t ColOf(int32_t col, int32_t mode);
+  int32_t LtpOf(int32_t ltp, int32_t mode);
   // A text kind outside 0..10 stands for the current one, with the current free size
   // and colour when that is kind 0. Shared by S_Mjs and A_Mjs.
   void CurMjsFallback(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col);
-  int32_t GetLtpNo(int32_t a);
 
   // Builder.
   int32_t GetColRGB(int32_t n);

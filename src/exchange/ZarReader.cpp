@@ -8,6 +8,7 @@
 #include "exchange/ZarGaibu.h"
 #include "exchange/ZarKinds.h"
 #include "exchange/ZarReader.h"
+#include "exchange/ZarRules.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 #include "util/MyFunc.h"
@@ -81,10 +82,8 @@ int32_t HexDigitAfterKeyword(std::u16string_view f0) {
   const std::u16string_view d = Mid(f0, 2, 1);
   const char16_t text[2] = {u'$', d.empty() ? u'\0' : d[0]};
   const int32_t v = ToInt(std::u16string_view(text, 1 + d.size()));
-  return v < 0 || v > 15 ? 0 : v;
+  return zar::IsLayerNo(v) ? v : 0;
 }
-
-bool InRange16(int32_t v) { return v >= 0 && v <= 15; }
 
 // Solid corners coincide within 1e-12 here, a difference of exactly 1e-12 included; the
 // writer and the builder use their own 1e-10 rule.
@@ -257,9 +256,9 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
       // names no entry; the record then writes nothing.
       std::u16string* name = nullptr;
       if (rec.act == RecordAct::LGrpName) {
-        if (InRange16(w_LGrp) && static_cast<size_t>(w_LGrp) < LGrpName.size())
+        if (zar::IsLayerNo(w_LGrp) && static_cast<size_t>(w_LGrp) < LGrpName.size())
           name = &LGrpName[static_cast<size_t>(w_LGrp)];
-      } else if (InRange16(w_LGrp) && InRange16(w_Lay)) {
+      } else if (zar::IsLayerNo(w_LGrp) && zar::IsLayerNo(w_Lay)) {
         const size_t e = static_cast<size_t>(16 * w_LGrp + w_Lay);
         if (e < LayName.size()) name = &LayName[e];
       }
@@ -291,7 +290,7 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
         w_FlgLay = false;
       }
       w_Lay = l;
-      if (n >= 2 && InRange16(w_LGrp)) {
+      if (n >= 2 && zar::IsLayerNo(w_LGrp)) {
         const size_t e = static_cast<size_t>(16 * w_LGrp + w_Lay);
         if (e < LayStat.size()) LayStat[e] = integer(1);
       }
@@ -362,7 +361,7 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
     }
     case RecordAct::Mbs: {
       const int32_t m = ToInt(Mid(f0, 2, 1));
-      w_Mbs = m < 0 || m > 8 ? 0 : m;
+      w_Mbs = zar::Mbs(m);
       w_CrvFl = false;
       break;
     }
