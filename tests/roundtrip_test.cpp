@@ -35,7 +35,7 @@ class FileGen {
 
   void Generate(int records) {
     widths_ = Pick(0, 2) != 0;
-    header.push_back(u"file=C:\\図面 データ\\plan.jww");
+    header.push_back(u"file=C:\\図面 データ\\plan.zar");
     header.push_back(u"hk " + Num());
     header.push_back(u"hzs 420 297");
     std::u16string hcw = u"hcw", hch = u"hch", hcd = u"hcd", hcc = u"hcc";
