@@ -57,7 +57,8 @@ TEST(Rules, RingNeedsBothRadiiTheInnerOneInsideAndARatio) {
       {0, -1, 1, true},      {1, 0.5, 0, true},     {1, 0.5, -1e-10, true},
       {1, 0.5, -2, false},
   };
-  for (const Row& r : rows) EXPECT_EQ(zar::BadRing(r.r, r.ri, r.h), r.bad) << r.r << " " << r.ri << " " << r.h;
+  for (const Row& r : rows)
+    EXPECT_EQ(zar::BadRing(r.r, r.ri, r.h), r.bad) << r.r << " " << r.ri << " " << r.h;
 }
 
 TEST(Rules, ArcSolidCodes) {
@@ -167,13 +168,15 @@ TEST(Rules, MarkScaleSolidRgbAndFont) {
   };
   const Rgb rgbs[] = {{255, 0, 0, 255},     {0, 255, 0, 65280},   {0, 0, 255, 16711680},
                       {256, 1, 1, 65792},   {-1, 1, 300, 256},    {255, 255, 255, 0xFFFFFF}};
-  for (const Rgb& c : rgbs) EXPECT_EQ(zar::SolidRGB(c.r, c.g, c.b), c.packed) << c.r << "," << c.g << "," << c.b;
+  for (const Rgb& c : rgbs)
+    EXPECT_EQ(zar::SolidRGB(c.r, c.g, c.b), c.packed) << c.r << "," << c.g << "," << c.b;
 
   const std::u16string current = u"<ＭＳ 明朝>";
   struct FontRow {
     std::u16string given, used;
   };
-  const FontRow fonts[] = {{u"", current}, {u"<>", current}, {u"<F>", u"<F>"}, {u" ", u" "}, {u"<> ", u"<> "}};
+  const FontRow fonts[] = {
+      {u"", current}, {u"<>", current}, {u"<F>", u"<F>"}, {u" ", u" "}, {u"<> ", u"<> "}};
   for (const FontRow& f : fonts) EXPECT_EQ(zar::Font(f.given, current), f.used);
 }
 

@@ -253,7 +253,8 @@ void TJGdata::A_Dim(const TZarEntAttr& at, double lx1, double ly1, double lx2, d
   r->lin.att = a;
   r->txt.att = a;
   // A text of a fixed kind keeps the kind's colour.
-  if (zar::IsFixedTextKind(r->txt.cn)) r->txt.att.Col = Mojisyu[static_cast<size_t>(r->txt.cn)].MjsC;
+  if (zar::IsFixedTextKind(r->txt.cn))
+    r->txt.att.Col = Mojisyu[static_cast<size_t>(r->txt.cn)].MjsC;
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
@@ -333,7 +334,8 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidC(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
                        double aka, double asa, double ada, int32_t acod) {
-  AddWithAttr<zar::EntKind::SolidC>(*this, at, [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
+  AddWithAttr<zar::EntKind::SolidC>(*this, at,
+                                    [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
@@ -344,7 +346,8 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidD(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
                        double aka, double asa, double ada, int32_t acod) {
-  AddWithAttr<zar::EntKind::SolidE>(*this, at, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
+  AddWithAttr<zar::EntKind::SolidE>(*this, at,
+                                    [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
@@ -355,7 +358,8 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidO(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
                        double aka, double asa, double ada, double ari) {
-  AddWithAttr<zar::EntKind::SolidO>(*this, at, [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
+  AddWithAttr<zar::EntKind::SolidO>(*this, at,
+                                    [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
 }
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
@@ -366,5 +370,6 @@ void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidG(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
                        double aka, double asa, double ada, double ari) {
-  AddWithAttr<zar::EntKind::SolidG>(*this, at, [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
+  AddWithAttr<zar::EntKind::SolidG>(*this, at,
+                                    [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
 }
