@@ -7,9 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "exchange/ZarGaibu.h"
+#include "exchange/ZarKinds.h"
 
 namespace tztest {
 
@@ -24,39 +24,25 @@ inline bool BlocksHold(size_t length, int32_t count, bool exact) {
 inline std::string CheckEntityIndex(const TJGdata& j, bool exact) {
   if (!BlocksHold(j.EntNo.size(), j.EntN, exact))
     return "EntNo length " + std::to_string(j.EntNo.size()) + " for " + std::to_string(j.EntN);
-  const std::array<std::pair<size_t, int32_t>, 16> lists = {{
-      {0, 0},
-      {j.EntLine.size(), j.EntLineN},
-      {j.EntCirc.size(), j.EntCircN},
-      {j.EntArc.size(), j.EntArcN},
-      {j.EntText.size(), j.EntTextN},
-      {j.EntPnt.size(), j.EntPntN},
-      {j.EntMark.size(), j.EntMarkN},
-      {j.EntDim.size(), j.EntDimN},
-      {j.EntBlk.size(), j.EntBlkN},
-      {j.EntSld2.size(), j.EntSld2N},
-      {j.EntSld3.size(), j.EntSld3N},
-      {j.EntSld4.size(), j.EntSld4N},
-      {j.EntSldC.size(), j.EntSldCN},
-      {j.EntSldE.size(), j.EntSldEN},
-      {j.EntSldO.size(), j.EntSldON},
-      {j.EntSldG.size(), j.EntSldGN},
-  }};
-  for (size_t k = 1; k <= 15; ++k) {
-    if (!BlocksHold(lists[k].first, lists[k].second, exact))
-      return "list length " + std::to_string(lists[k].first) + " of kind " + std::to_string(k) +
-             " for " + std::to_string(lists[k].second);
-  }
+  std::array<int32_t, 16> counts{};
+  std::string fault;
+  zar::ForEachKind([&](const auto& kind) {
+    counts[static_cast<size_t>(kind.number)] = j.*kind.count;
+    if (fault.empty() && !BlocksHold((j.*kind.list).size(), j.*kind.count, exact))
+      fault = "list length " + std::to_string((j.*kind.list).size()) + " of kind " +
+              std::to_string(kind.number) + " for " + std::to_string(j.*kind.count);
+  });
+  if (!fault.empty()) return fault;
   std::array<int32_t, 16> seen{};
   for (int32_t i = 0; i < j.EntN; ++i) {
     const TZarEntNo& e = j.EntNo[static_cast<size_t>(i)];
     if (e.yn < 1 || e.yn > 15) return "kind " + std::to_string(e.yn) + " at " + std::to_string(i);
     if (e.no != seen[static_cast<size_t>(e.yn)]++) return "index entry " + std::to_string(i);
-    if (e.no >= lists[static_cast<size_t>(e.yn)].second)
+    if (e.no >= counts[static_cast<size_t>(e.yn)])
       return "index entry " + std::to_string(i) + " names no record";
   }
   for (size_t k = 1; k <= 15; ++k) {
-    if (seen[k] != lists[k].second) return "count of kind " + std::to_string(k);
+    if (seen[k] != counts[k]) return "count of kind " + std::to_string(k);
   }
   return "";
 }
