@@ -312,6 +312,48 @@ TEST(SplitLines, ViewsPointIntoTheText) {
   EXPECT_EQ(views[1].data(), text.data() + 4);
 }
 
+// The reader decodes UTF-8 line by line: a sequence cut short by a line break, a break
+// at the very end and a NUL must give exactly the lines of the whole-text path.
+TEST(LineReader, GivesTheLinesOfDecodeTextAndSplitLines) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+  };
+  using namespace std::string_literals;
+  const Row rows[] = {
+      {"empty", ""},
+      {"utf8 mark only", "\xEF\xBB\xBF"},
+      {"utf8 breaks", "\xEF\xBB\xBF" "a\r\nb\rc\nd\n\r\r\n\xE7\xB7\x9A"},
+      {"utf8 final break", "\xEF\xBB\xBF" "a\r\n"},
+      {"utf8 only breaks", "\xEF\xBB\xBF" "\r\n\n"},
+      {"sequence cut by crlf", "\xEF\xBB\xBF" "a\xE7\xB7\r\n\xB7\x9A" "b\xF0\x9F\n\x98\x80"},
+      {"sequence cut by the end", "\xEF\xBB\xBF" "a\r\n\xE7\xB7"},
+      {"four-byte sequence", "\xEF\xBB\xBF" "\xF0\x9F\x98\x80\r\nz"},
+      {"utf8 nul", "\xEF\xBB\xBF" "ab\r\ncd\0ef\r\ngh"s},
+      {"ansi", "ab\r\n\x90\xFC\rc"},
+      {"ansi lead byte before a break", "a\x90\r\n\xFC" "b"},
+      {"utf16le", "\xFF\xFE" "a\0\r\0\n\0\xDA\x7D\r\0"s},
+      {"utf16be", "\xFE\xFF\0a\0\n\0b"s},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::u16string text;
+    TextEncoding expectedEncoding;
+    platform::DecodeText(r.bytes, text, expectedEncoding);
+    std::vector<std::u16string_view> expected;
+    platform::SplitLines(text, expected);
+
+    platform::LineReader reader(r.bytes);
+    EXPECT_EQ(reader.Encoding(), expectedEncoding);
+    std::vector<std::u16string> got;
+    std::u16string_view line;
+    while (reader.Next(line)) got.emplace_back(line);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(Hex(got[i]), Hex(expected[i])) << i;
+    EXPECT_FALSE(reader.Next(line));
+  }
+}
+
 TEST(LoadLines, NulEndsTheFileAndAFinalLineNeedsNoBreak) {
   tztest::ScratchDir dir;
   using namespace std::string_literals;
@@ -509,6 +551,16 @@ TEST(Files, ReadWholeFile) {
 }
 
 #ifndef _WIN32
+// The size seen at the start is only where reading begins: /proc reports 0 bytes for
+// files that hold several kilobytes.
+TEST(Files, ReadWholeFileReadsPastTheReportedSize) {
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(u"/proc/self/status", bytes));
+  EXPECT_EQ(bytes.rfind("Name:", 0), 0u);
+  EXPECT_NE(bytes.find("\nVmRSS:"), std::string::npos);
+  EXPECT_EQ(bytes.back(), '\n');
+}
+
 TEST(Files, UnreadableFileFails) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   tztest::ScratchDir dir;

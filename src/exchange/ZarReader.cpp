@@ -1,6 +1,9 @@
 // The exchange file reader: loads ZAR_TEMP.TXT and applies its records to the model.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,6 +137,81 @@ void DropHalfAppended(TJGdata& j) {
   if (j.EntNo.size() > blocks) j.EntNo.resize(blocks);
 }
 
+// Gives every list room for as many entities as the file can hold of its kind, counted
+// from the first two characters of each line, so that no list is copied while it grows
+// (the lengths still grow in blocks of 1000). Only UTF-8 and ANSI files are counted: their
+// keywords are single bytes. Room that is never used costs address space, not memory.
+void ReserveLists(TJGdata& j, std::string_view bytes, platform::TextEncoding encoding) {
+  if (encoding != platform::TextEncoding::Utf8 && encoding != platform::TextEncoding::Ansi)
+    return;
+  std::array<size_t, 16> bound{};  // by kind
+  const size_t n = bytes.size();
+  size_t i = 0;
+  while (i < n) {
+    // The first field's first two characters; separators and control characters before
+    // it are dropped by the reader too.
+    while (i < n && static_cast<unsigned char>(bytes[i]) <= ' ' && bytes[i] != '\n' &&
+           bytes[i] != '\r')
+      ++i;
+    const char a = i < n ? bytes[i] : '\0';
+    const char b = i + 1 < n ? bytes[i + 1] : '\0';
+    switch (a) {
+      case 'c':
+        if (b == 'i') {
+          ++bound[2], ++bound[3];
+        } else if (b != '\0' && std::strchr("hvsroptkz2", b)) {
+          ++bound[4];
+          if (b == 's') ++bound[7];
+        }
+        break;
+      case 'p':
+        if (b == 't') ++bound[5], ++bound[6];
+        break;
+      case 'B':
+        if (b == 'L') ++bound[8];
+        break;
+      case 's':
+        if (b == 'l') ++bound[9], ++bound[10], ++bound[11];
+        if (b == 'c') ++bound[12];
+        if (b == 'e') ++bound[13];
+        if (b == 'o') ++bound[14];
+        if (b == 'g') ++bound[15];
+        break;
+      default:
+        // Lines begin with a number. A line whose first field is a word is rare; its
+        // list then grows as usual.
+        if ((a >= '0' && a <= '9') || a == '-' || a == '+' || a == '.') ++bound[1];
+        break;
+    }
+    i = platform::FindLineBreak(bytes, i);
+    if (i + 1 < n && bytes[i] == '\r' && bytes[i + 1] == '\n') ++i;
+    ++i;
+  }
+  size_t all = 0;
+  for (size_t k = 1; k < 16; ++k) all += bound[k];
+  auto room = [](size_t k) { return (k + 999) / 1000 * 1000; };
+  try {
+    j.EntNo.reserve(j.EntNo.size() + room(all));
+    j.EntLine.reserve(j.EntLine.size() + room(bound[1]));
+    j.EntCirc.reserve(j.EntCirc.size() + room(bound[2]));
+    j.EntArc.reserve(j.EntArc.size() + room(bound[3]));
+    j.EntText.reserve(j.EntText.size() + room(bound[4]));
+    j.EntPnt.reserve(j.EntPnt.size() + room(bound[5]));
+    j.EntMark.reserve(j.EntMark.size() + room(bound[6]));
+    j.EntDim.reserve(j.EntDim.size() + room(bound[7]));
+    j.EntBlk.reserve(j.EntBlk.size() + room(bound[8]));
+    j.EntSld2.reserve(j.EntSld2.size() + room(bound[9]));
+    j.EntSld3.reserve(j.EntSld3.size() + room(bound[10]));
+    j.EntSld4.reserve(j.EntSld4.size() + room(bound[11]));
+    j.EntSldC.reserve(j.EntSldC.size() + room(bound[12]));
+    j.EntSldE.reserve(j.EntSldE.size() + room(bound[13]));
+    j.EntSldO.reserve(j.EntSldO.size() + room(bound[14]));
+    j.EntSldG.reserve(j.EntSldG.size() + room(bound[15]));
+  } catch (const std::bad_alloc&) {
+    // The counts are upper bounds; the lists can still grow as far as memory allows.
+  }
+}
+
 }  // namespace
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
@@ -141,19 +219,13 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   bool read = false;
   try {
     if (FileExist(fn)) {
-      std::u16string text;
-      platform::TextEncoding encoding = platform::TextEncoding::Ansi;
-      bool loaded;
-      {
-        std::string bytes;
-        loaded = platform::ReadWholeFile(fn, bytes);
-        if (loaded) platform::DecodeText(bytes, text, encoding);
-      }
-      if (loaded) {
-        MojiCode = encoding == platform::TextEncoding::Utf8;
-        std::vector<std::u16string_view> lines;
-        platform::SplitLines(text, lines);
-        for (const std::u16string_view line : lines) ParseTempLine(line);
+      std::string bytes;
+      if (platform::ReadWholeFile(fn, bytes)) {
+        platform::LineReader lines(bytes);
+        MojiCode = lines.Encoding() == platform::TextEncoding::Utf8;
+        ReserveLists(*this, bytes, lines.Encoding());
+        std::u16string_view line;
+        while (lines.Next(line)) ParseTempLine(line);
         read = true;
       }
     }

@@ -1,5 +1,6 @@
 // The command stream: the output buffer, the writer's reset, the two stand-alone
 // commands and the writing of the exchange file.
+#include <new>
 #include <string>
 #include <utility>
 
@@ -14,10 +15,24 @@ void TJGdata::SendMem(const std::u16string& s) { SendMem(std::u16string(s)); }
 void TJGdata::SendMem(std::u16string&& s) {
   t_AttrOpen = false;
   ++t_MemN;
-  // The visible length grows in blocks of 1000 lines; the vector's own capacity still
-  // grows geometrically, so a long run does not copy the buffer once per block.
-  if (t_MemN % 1000 == 1) t_Mem.resize(static_cast<size_t>(t_MemN) + 999);
+  // The visible length grows in blocks of 1000 lines. The capacity is set for the model
+  // at the first line (a stream holds about one line and a quarter per entity), so that
+  // a long stream is not copied as it grows; beyond that it grows geometrically.
+  if (t_MemN % 1000 == 1) {
+    if (t_MemN == 1) ReserveMem();
+    t_Mem.resize(static_cast<size_t>(t_MemN) + 999);
+  }
   t_Mem[static_cast<size_t>(t_MemN) - 1] = std::move(s);
+}
+
+void TJGdata::ReserveMem() {
+  const size_t entities = EntN > 0 ? static_cast<size_t>(EntN) : 0;
+  const size_t want = (entities + entities / 2 + 999) / 1000 * 1000 + 1000;
+  try {
+    if (t_Mem.capacity() < want) t_Mem.reserve(want);
+  } catch (const std::bad_alloc&) {
+    // Only room ahead of need; the buffer can still grow block by block.
+  }
 }
 
 void TJGdata::DropAttrLines() {

@@ -185,18 +185,23 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
     if (GetFileSizeEx(h.get(), &size) && size.QuadPart > 0)
       bytes.reserve(static_cast<size_t>(size.QuadPart));
     // Read to the end, not to the size seen at the start: the file may still change.
-    constexpr DWORD kChunk = 1u << 20;
+    // A full buffer is grown only when a small read finds more, since growing copies it.
     for (;;) {
       const size_t old = bytes.size();
-      const size_t room = bytes.capacity() > old + kChunk ? bytes.capacity() - old : kChunk;
-      const DWORD want = static_cast<DWORD>(room < (1u << 30) ? room : (1u << 30));
-      bytes.resize(old + want);
+      char probe[4096];
+      const bool full = bytes.capacity() - old < sizeof probe;
+      const size_t room = bytes.capacity() - old;
+      const DWORD want = static_cast<DWORD>(full ? sizeof probe : room < (1u << 30) ? room : (1u << 30));
+      if (!full) bytes.resize(old + want);
       DWORD got = 0;
-      if (!ReadFile(h.get(), bytes.data() + old, want, &got, nullptr)) {
+      if (!ReadFile(h.get(), full ? probe : bytes.data() + old, want, &got, nullptr)) {
         bytes.clear();
         return false;
       }
-      bytes.resize(old + got);
+      if (full)
+        bytes.append(probe, got);
+      else
+        bytes.resize(old + got);
       if (got == 0) break;
     }
     return true;
@@ -295,21 +300,26 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
     }
     if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     // Read to the end, not to the size seen at the start: the file may still change.
-    constexpr size_t kChunk = 1u << 20;
+    // A full buffer is grown only when a small read finds more, since growing copies it.
     bool ok = true;
     for (;;) {
       const size_t old = bytes.size();
-      const size_t room = bytes.capacity() > old + kChunk ? bytes.capacity() - old : kChunk;
-      const size_t want = room < (1u << 30) ? room : (1u << 30);
-      bytes.resize(old + want);
-      const ssize_t got = ::read(fd, bytes.data() + old, want);
+      char probe[4096];
+      const bool full = bytes.capacity() - old < sizeof probe;
+      const size_t room = bytes.capacity() - old;
+      const size_t want = full ? sizeof probe : room < (1u << 30) ? room : (1u << 30);
+      if (!full) bytes.resize(old + want);
+      const ssize_t got = ::read(fd, full ? probe : bytes.data() + old, want);
       if (got < 0) {
         bytes.resize(old);
         if (errno == EINTR) continue;
         ok = false;
         break;
       }
-      bytes.resize(old + static_cast<size_t>(got));
+      if (full)
+        bytes.append(probe, static_cast<size_t>(got));
+      else
+        bytes.resize(old + static_cast<size_t>(got));
       if (got == 0) break;
     }
     ::close(fd);
