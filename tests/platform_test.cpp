@@ -621,6 +621,35 @@ TEST_F(WriteFileAtomic, FullDiskLeavesTheOldFileUntouched) {
   EXPECT_EQ(tztest::ReadBytes(dir.path() / "ZAR_TEMP.TXT"), next + next);
 }
 
+// WriteLines encodes and writes a piece at a time: a stream of several pieces must give
+// the bytes of EncodeLines, and a disk that fills up in a later piece must still leave
+// the old file as it was.
+TEST_F(WriteFileAtomic, LinesWrittenInPiecesAreTheEncodedLines) {
+  std::vector<std::u16string> lines;
+  for (int i = 0; i < 40000; ++i)
+    lines.push_back(i % 7 == 0 ? u"ch 0 0 1 0 \"寸法 " + std::u16string(i % 50, u'線') : u"1 2 3 4");
+  const std::u16string target = dir.file("ZAR_TEMP.TXT");
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8);
+    std::string expected;
+    platform::EncodeLines(lines.data(), lines.size(), utf8, expected);
+    ASSERT_GT(expected.size(), 600'000u);
+    ASSERT_TRUE(platform::WriteLines(target, lines.data(), lines.size(), utf8));
+    EXPECT_TRUE(tztest::ReadBytes(dir.path() / "ZAR_TEMP.TXT") == expected);
+
+    platform::SimulateWriteFailure(static_cast<long long>(expected.size()) - 10);
+    EXPECT_FALSE(platform::WriteLines(target, lines.data(), lines.size(), utf8));
+    platform::SimulateWriteFailure(-1);
+    EXPECT_TRUE(tztest::ReadBytes(dir.path() / "ZAR_TEMP.TXT") == expected);
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"ZAR_TEMP.TXT"});
+  }
+  // No lines: an empty file (with the mark in UTF-8).
+  ASSERT_TRUE(platform::WriteLines(target, nullptr, 0, true));
+  EXPECT_EQ(tztest::ReadBytes(dir.path() / "ZAR_TEMP.TXT"), "\xEF\xBB\xBF");
+  ASSERT_TRUE(platform::WriteLines(target, nullptr, 0, false));
+  EXPECT_EQ(tztest::ReadBytes(dir.path() / "ZAR_TEMP.TXT"), "");
+}
+
 TEST_F(WriteFileAtomic, FolderInTheWayOrMissingFolderFails) {
   fs::create_directory(dir.path() / "ZAR_TEMP.TXT");
   EXPECT_FALSE(platform::WriteFileAtomic(dir.file("ZAR_TEMP.TXT"), "hq\r\n"));

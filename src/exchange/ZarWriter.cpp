@@ -78,21 +78,19 @@ void TJGdata::S_Area() {
   SendMem(std::move(line));
 }
 
-// The host must never read a half-written stream: the bytes are built whole in memory
-// and moved over the exchange file only once they are all on disk. Whatever goes wrong,
-// the file of that name is then deleted, so the host finds no stale records either.
+// The host must never read a half-written stream: the lines are encoded into a file
+// beside the exchange file, a piece at a time so that the encoded stream is never held
+// beside t_Mem, and moved over the exchange file only once they are all on disk. Whatever
+// goes wrong, the file of that name is then deleted, so the host finds no stale records.
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
   try {
-    std::string bytes;
-    if (t_MemN <= 0) {
-      const std::u16string quit = u"hq";
-      platform::EncodeLines(&quit, 1, MojiCode, bytes);
-    } else {
-      platform::EncodeLines(t_Mem.data(), static_cast<size_t>(t_MemN), MojiCode, bytes);
-    }
-    if (platform::WriteFileAtomic(fn, bytes)) return true;
+    static const std::u16string kQuit = u"hq";
+    const bool written =
+        t_MemN <= 0 ? platform::WriteLines(fn, &kQuit, 1, MojiCode)
+                    : platform::WriteLines(fn, t_Mem.data(), static_cast<size_t>(t_MemN), MojiCode);
+    if (written) return true;
   } catch (...) {
-    // bad_alloc while encoding a huge buffer included: treated as a failed write.
+    // bad_alloc while encoding included: treated as a failed write.
   }
   try {
     if (FileExist(fn)) FileDelete(fn);

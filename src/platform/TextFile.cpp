@@ -145,22 +145,42 @@ bool ReadTextFile(const std::u16string& path, std::u16string& text, TextEncoding
   }
 }
 
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+void AppendLine(std::u16string_view line, bool utf8, std::string& out) {
+  if (utf8)
+    EncodeUtf8(line, out);
+  else
+    EncodeAnsi(line, out);
+  out.append("\r\n", 2);
+}
+
+}  // namespace
+
 void EncodeLines(const std::u16string* lines, size_t count, bool utf8, std::string& out) {
   out.clear();
-  // Room for the longest encoding (three bytes for a UTF-16 unit in UTF-8, two in the
-  // double-byte code pages), so the buffer is never copied while it fills: the part that
-  // stays unused is never touched and costs no memory.
-  size_t units = 0;
-  for (size_t i = 0; i < count; ++i) units += lines[i].size();
-  out.reserve((utf8 ? 3 + 3 * units : 2 * units) + 2 * count);
-  if (utf8) out.append("\xEF\xBB\xBF", 3);
-  for (size_t i = 0; i < count; ++i) {
-    if (utf8)
-      EncodeUtf8(lines[i], out);
-    else
-      EncodeAnsi(lines[i], out);
-    out.append("\r\n", 2);
-  }
+  // Sized for ASCII text; longer encodings grow the buffer a few times at most.
+  size_t estimate = utf8 ? kUtf8Mark.size() : 0;
+  for (size_t i = 0; i < count; ++i) estimate += lines[i].size() + 2;
+  out.reserve(estimate);
+  if (utf8) out.append(kUtf8Mark);
+  for (size_t i = 0; i < count; ++i) AppendLine(lines[i], utf8, out);
+}
+
+bool WriteLines(const std::u16string& path, const std::u16string* lines, size_t count, bool utf8) {
+  // Pieces of about this size: few writes, and a buffer that stays in the cache.
+  constexpr size_t kPiece = 256 * 1024;
+  size_t i = 0;
+  bool first = true;
+  return WriteFileAtomic(path, [&](std::string& piece) {
+    piece.clear();
+    if (first && utf8) piece.append(kUtf8Mark);
+    first = false;
+    for (; i < count && piece.size() < kPiece; ++i) AppendLine(lines[i], utf8, piece);
+    return !piece.empty();
+  });
 }
 
 bool LoadLines(const std::u16string& path, std::vector<std::u16string>& lines) {
@@ -181,13 +201,7 @@ bool LoadLines(const std::u16string& path, std::vector<std::u16string>& lines) {
 }
 
 bool SaveLines(const std::u16string& path, const std::vector<std::u16string>& lines, bool utf8) {
-  try {
-    std::string bytes;
-    EncodeLines(lines.data(), lines.size(), utf8, bytes);
-    return WriteFileAtomic(path, bytes);
-  } catch (const std::exception&) {
-    return false;
-  }
+  return WriteLines(path, lines.data(), lines.size(), utf8);
 }
 
 }  // namespace platform

@@ -44,9 +44,13 @@ bool ReadTextFile(const std::u16string& path, std::u16string& text, TextEncoding
 // BOM; CR LF after every line, the last one included.
 void EncodeLines(const std::u16string* lines, size_t count, bool utf8, std::string& out);
 
+// Writes lines, encoded as EncodeLines encodes them, through WriteFileAtomic a piece at a
+// time: the encoded file is never held whole. False on any failure.
+bool WriteLines(const std::u16string& path, const std::u16string* lines, size_t count, bool utf8);
+
 // Reads a file into lines (any encoding above); false when it cannot be read.
 bool LoadLines(const std::u16string& path, std::vector<std::u16string>& lines);
-// Writes lines with EncodeLines through WriteFileAtomic; false on any failure.
+// Writes lines with WriteLines; false on any failure.
 bool SaveLines(const std::u16string& path, const std::vector<std::u16string>& lines, bool utf8);
 
 }  // namespace platform
