@@ -22,16 +22,21 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tz37-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/drawings" "$work/job"
 
-# Prints "seconds peak_KiB minor_faults" of one run.
+# Prints "seconds cpu_seconds peak_KiB minor_faults" of one run. The processor time (user
+# and system) is the steadier figure on a shared machine.
 measure() {
-  /usr/bin/time -f "%e %M %R" -o "$work/time.txt" "$@" >/dev/null
-  cat "$work/time.txt"
+  /usr/bin/time -f "%e %U %S %M %R" -o "$work/time.txt" "$@" >/dev/null
+  awk '{print $1, $2 + $3, $4, $5}' "$work/time.txt"
 }
 
 # Best (smallest) of each column over the runs in file $1.
-best() { awk 'NR==1{t=$1;m=$2;f=$3} {if($1<t)t=$1; if($2<m)m=$2; if($3<f)f=$3} END{print t, m, f}' "$1"; }
+best() {
+  awk 'NR==1{t=$1;c=$2;m=$3;f=$4} {if($1<t)t=$1; if($2<c)c=$2; if($3<m)m=$3; if($4<f)f=$4}
+       END{print t, c, m, f}' "$1"
+}
 
-printf '%-9s %-6s %8s %10s %10s %12s %10s\n' entities prog time_s peak_MiB minflt us/entity B/entity
+printf '%-9s %-6s %8s %8s %10s %10s %12s %10s\n' entities prog time_s cpu_s peak_MiB minflt \
+  us/entity B/entity
 for n in "${sizes[@]}"; do
   drawing="$work/drawings/sample-$n.zar"
   "$bin/hostgen" "$n" "$drawing" >/dev/null
@@ -42,15 +47,18 @@ for n in "${sizes[@]}"; do
     measure "$bin/job_native" "$work/job" >>"$work/job.txt"
     measure "$bin/job_floor" "$drawing" "$work/floor.out" >>"$work/floor.txt"
   done
-  read -r jt jm jf < <(best "$work/job.txt")
-  read -r ft fm ff < <(best "$work/floor.txt")
-  for row in "job $jt $jm $jf" "floor $ft $fm $ff"; do
-    read -r name t m f <<<"$row"
-    awk -v n="$n" -v name="$name" -v t="$t" -v m="$m" -v f="$f" 'BEGIN {
-      printf "%-9d %-6s %8.2f %10.1f %10d %12.3f %10.0f\n", n, name, t, m / 1024, f, t * 1e6 / n, m * 1024 / n }'
+  read -r jt jc jm jf < <(best "$work/job.txt")
+  read -r ft fc fm ff < <(best "$work/floor.txt")
+  for row in "job $jt $jc $jm $jf" "floor $ft $fc $fm $ff"; do
+    read -r name t c m f <<<"$row"
+    awk -v n="$n" -v name="$name" -v t="$t" -v c="$c" -v m="$m" -v f="$f" 'BEGIN {
+      printf "%-9d %-6s %8.2f %8.2f %10.1f %10d %12.3f %10.0f\n", n, name, t, c, m / 1024, f,
+        t * 1e6 / n, m * 1024 / n }'
   done
-  awk -v jt="$jt" -v ft="$ft" -v jm="$jm" -v fm="$fm" -v jf="$jf" -v ff="$ff" 'BEGIN {
-    printf "%-9s %-6s %8.2f %10.2f %10.2f   (job / floor)\n", "", "ratio", jt / ft, jm / fm, jf / ff }'
+  awk -v jt="$jt" -v ft="$ft" -v jc="$jc" -v fc="$fc" -v jm="$jm" -v fm="$fm" -v jf="$jf" \
+    -v ff="$ff" 'BEGIN {
+    printf "%-9s %-6s %8.2f %8.2f %10.2f %10.2f   (job / floor)\n", "", "ratio", jt / ft, jc / fc,
+      jm / fm, jf / ff }'
   printf '%-9s %-6s input %.1f MB, job output %.1f MB\n' "" "" \
     "$(stat -c %s "$drawing" | awk '{print $1 / 1e6}')" \
     "$(stat -c %s "$work/job/ZAR_TEMP.TXT" | awk '{print $1 / 1e6}')"
