@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds both builds and runs every test: the native unit tests, then the Windows build's
-# unit and end-to-end tests under Wine. Ends with ctest's summary.
+# Builds both builds and runs every test: the native unit tests; the release package and its
+# check; the Windows build's unit tests and end-to-end tests under Wine, the latter driving the
+# tz37.exe taken out of the release zip, the file users download. Ends with ctest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,17 @@ ctest --preset native || native_rc=$?
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows
-windows_rc=0
-ctest --preset windows || windows_rc=$?
 
-[ "$native_rc" -eq 0 ] && [ "$windows_rc" -eq 0 ]
+scripts/package.sh
+zip="dist/$(awk '{print $2}' dist/SHA256SUMS)"
+package_rc=0
+python3 tests/package/check_package.py "$zip" || package_rc=$?
+[ "$package_rc" -eq 0 ] || echo "release package: the check failed (exit $package_rc)"
+unpacked="$PWD/build/windows/release-unpacked"
+rm -rf "$unpacked"
+python3 -m zipfile -e "$zip" "$unpacked"
+
+windows_rc=0
+TZ37_EXE="$unpacked/tz37.exe" ctest --preset windows || windows_rc=$?
+
+[ "$native_rc" -eq 0 ] && [ "$package_rc" -eq 0 ] && [ "$windows_rc" -eq 0 ]

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "ZarProbe.h"
 #include "exchange/ZarGaibu.h"
+#include "exchange/ZarReEmit.h"
 #include "util/MyFunc.h"
 
 namespace tztest {
@@ -13,7 +13,9 @@ namespace tztest {
 // S_EntAllp as the plain walk: the whole index once per polyline number up to the highest,
 // and a forward search for every segment's successor.
 inline void ReferenceEntAllp(TJGdata& jg, const std::array<int32_t, 8>& a) {
-  TJGdataProbe p{jg};
+  zar::WalkPolicy policy;
+  policy.over = {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]};
+  zar::EntityWalk w(jg, policy);
   if (jg.Zusun) jg.SendMem(u"bz");
   int32_t state = 0;
   int32_t highest = 0;
@@ -32,10 +34,10 @@ inline void ReferenceEntAllp(TJGdata& jg, const std::array<int32_t, 8>& a) {
       if (l->CrvNo > 0) {
         if (l->CrvNo > highest) highest = l->CrvNo;
       } else {
-        p.S_EntLineP(e.no, i, state, a[0], a[1], a[2], a[3], a[4]);
+        w.Line(e.no, i, state);
       }
     } else {
-      p.ReEntity(e.yn, e.no, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+      w.Entity(e.yn, e.no);
     }
   }
   if (!aborted && highest > 0) {
@@ -56,7 +58,7 @@ inline void ReferenceEntAllp(TJGdata& jg, const std::array<int32_t, 8>& a) {
             break;
           }
         }
-        p.S_EntLineP(jg.EntNo[static_cast<size_t>(i)].no, pos, state, a[0], a[1], a[2], a[3], a[4]);
+        w.Line(jg.EntNo[static_cast<size_t>(i)].no, pos, state);
       }
     }
   }

@@ -46,12 +46,4 @@ struct TJGdataProbe {
   int32_t GetColNo(int32_t a) { return j.GetColNo(a); }
   int32_t GetLtpNo(int32_t a) { return j.GetLtpNo(a); }
   int32_t GetColRGB(int32_t n) { return j.GetColRGB(n); }
-  void S_EntLineP(int32_t no, int32_t pos, int32_t& state, int32_t lgrp, int32_t lay, int32_t col,
-                  int32_t ltp, int32_t wid) {
-    j.S_EntLineP(no, pos, state, lgrp, lay, col, ltp, wid);
-  }
-  void ReEntity(int32_t kind, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
-    j.ReEntity(kind, no, a1, a2, a3, a4, a5, a6, a7, a8);
-  }
 };

@@ -1,8 +1,11 @@
 // The drawing model: defaults after construction, block growth, the entity index.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ZarProbe.h"
 #include "exchange/ZarGaibu.h"
+#include "exchange/ZarKinds.h"
 
 namespace {
 
@@ -172,6 +175,39 @@ TEST(Model, DimensionIsOneEntityOfItsOwnKind) {
   EXPECT_EQ(jg.EntLineN, 0);
   EXPECT_EQ(jg.EntTextN, 0);
   EXPECT_EQ(jg.EntNo[0].yn, 7);
+}
+
+// Each row of the kind table binds its number to its own list and count: one record of
+// each kind lands in that list alone, and DataInit empties every list again.
+TEST(Model, EachKindHasItsOwnListAndDataInitEmptiesThemAll) {
+  struct Row {
+    int32_t kind;
+    std::u16string record;
+  };
+  const Row rows[] = {
+      {1, u"0 0 1 0"},           {2, u"ci 0 0 1"},           {3, u"ci 0 0 1 0 90 1 0"},
+      {4, u"ch 0 0 1 0 \"t"},    {5, u"pt 1 2"},             {6, u"pt 1 2 1 0 3"},
+      {8, u"BL 0 0 b"},          {9, u"sl 0 0 1 1"},         {10, u"sl 0 0 1 0 0 1"},
+      {11, u"sl 0 0 1 0 1 1 0 1"}, {12, u"sc 0 0 2 1 0 0 90 5"}, {13, u"se 0 0 2 1 0 0 90 0"},
+      {14, u"so 0 0 2 1 0 0 90 1"}, {15, u"sg 0 0 2 1 0 0 90 1"},
+  };
+  for (const Row& r : rows) {
+    TJGdata jg;
+    TJGdataProbe{jg}.ParseTempLine(r.record);
+    ASSERT_EQ(jg.EntN, 1) << r.kind;
+    EXPECT_EQ(jg.EntNo[0].yn, r.kind);
+    EXPECT_EQ(jg.EntNo[0].no, 0);
+    zar::ForEachKind([&](const auto& row) {
+      const bool mine = row.number == r.kind;
+      EXPECT_EQ(jg.*row.count, mine ? 1 : 0) << row.name << " after kind " << r.kind;
+      EXPECT_EQ((jg.*row.list).size(), mine ? 1000u : 0u) << row.name;
+    });
+    jg.DataInit();
+    zar::ForEachKind([&](const auto& row) {
+      EXPECT_EQ(jg.*row.count, 0) << row.name;
+      EXPECT_TRUE((jg.*row.list).empty()) << row.name;
+    });
+  }
 }
 
 }  // namespace

@@ -134,6 +134,13 @@ TEST(ReEmitKinds, EachKindSendsItsCommandsInOrder) {
          p.AddEntNo(16, 0);
        },
        {}},
+      {"index entries past their lists",
+       [](TJGdata& j) {
+         TJGdataProbe p{j};
+         p.AddEntNo(1, 5000);
+         p.AddEntNo(2, -1);
+       },
+       {}},
   };
   for (const Row& r : rows) {
     auto build = [&](TJGdata& j) {

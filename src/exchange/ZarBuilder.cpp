@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "exchange/ZarGaibu.h"
+#include "exchange/ZarKinds.h"
 #include "exchange/ZarGeometry.h"
 #include "util/MyFunc.h"
 
@@ -45,13 +46,21 @@ void SetArcSolid(T& r, int32_t color, double ax, double ay, double ar, double ah
   }
 }
 
-// Runs a plain adder and, when it appended to list, gives the new record the block at.
+// The record of kind K that a plain adder has just appended, or null when it added none.
+template <zar::EntKind K>
+auto* Added(TJGdata& j, int32_t before) {
+  using Row = zar::Kind<K>;
+  const int32_t n = j.*Row::count;
+  return n > before ? &(j.*Row::list)[static_cast<size_t>(n) - 1] : nullptr;
+}
+
+// Runs a plain adder of kind K and, when it appended a record, gives it the block at.
 // at is taken by value: the caller may pass a record's block from the list that grows.
-template <class T, class Add>
-void AddWithAttr(const TZarEntAttr at, std::vector<T>& list, const int32_t& count, Add add) {
-  const int32_t before = count;
+template <zar::EntKind K, class Add>
+void AddWithAttr(TJGdata& j, const TZarEntAttr at, Add add) {
+  const int32_t before = j.*zar::Kind<K>::count;
   add();
-  if (count > before) list[static_cast<size_t>(count) - 1].att = at;
+  if (auto* r = Added<K>(j, before)) r->att = at;
 }
 
 }  // namespace
@@ -135,7 +144,7 @@ int32_t TJGdata::GetColRGB(int32_t n) {
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
   if (zar::Coincide(ax1, ay1, ax2, ay2)) return;
-  TZarEntLine& r = AppendEnt(1, EntLine, EntLineN);
+  TZarEntLine& r = AppendEnt<zar::EntKind::Line>();
   r.x1 = ax1;
   r.y1 = ay1;
   r.x2 = ax2;
@@ -143,24 +152,24 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Line(const TZarEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
-  AddWithAttr(at, EntLine, EntLineN, [&] { A_Line(ax1, ay1, ax2, ay2); });
+  AddWithAttr<zar::EntKind::Line>(*this, at, [&] { A_Line(ax1, ay1, ax2, ay2); });
 }
 
 void TJGdata::A_Ten(double ax, double ay) {
-  TZarEntPnt& r = AppendEnt(5, EntPnt, EntPntN);
+  TZarEntPnt& r = AppendEnt<zar::EntKind::Point>();
   r.px = ax;
   r.py = ay;
   r.att.Col = w_PtCol;
 }
 
 void TJGdata::A_Ten(const TZarEntAttr& at, double ax, double ay) {
-  AddWithAttr(at, EntPnt, EntPntN, [&] { A_Ten(ax, ay); });
+  AddWithAttr<zar::EntKind::Point>(*this, at, [&] { A_Ten(ax, ay); });
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
   if (!InRange(acod, -7, 11)) acod = -3;
   if (zar::NearZero(abai)) abai = 1.0;
-  TZarEntMark& r = AppendEnt(6, EntMark, EntMarkN);
+  TZarEntMark& r = AppendEnt<zar::EntKind::Mark>();
   r.px = ax;
   r.py = ay;
   r.bai = abai;
@@ -171,26 +180,26 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t aco
 
 void TJGdata::A_Mark(const TZarEntAttr& at, double ax, double ay, double abai, double aang,
                      int32_t acod) {
-  AddWithAttr(at, EntMark, EntMarkN, [&] { A_Mark(ax, ay, abai, aang, acod); });
+  AddWithAttr<zar::EntKind::Mark>(*this, at, [&] { A_Mark(ax, ay, abai, aang, acod); });
 }
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
   if (zar::BadRadius(ar)) return;
-  TZarEntCircle& r = AppendEnt(2, EntCirc, EntCircN);
+  TZarEntCircle& r = AppendEnt<zar::EntKind::Circle>();
   r.cx = ax;
   r.cy = ay;
   r.cr = ar;
 }
 
 void TJGdata::A_Circle(const TZarEntAttr& at, double ax, double ay, double ar) {
-  AddWithAttr(at, EntCirc, EntCircN, [&] { A_Circle(ax, ay, ar); });
+  AddWithAttr<zar::EntKind::Circle>(*this, at, [&] { A_Circle(ax, ay, ar); });
 }
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
   if (zar::BadRadius(ar)) return;
   if (zar::NearZero(ah)) ah = 1.0;
-  TZarEntArc& r = AppendEnt(3, EntArc, EntArcN);
+  TZarEntArc& r = AppendEnt<zar::EntKind::Arc>();
   r.cx = ax;
   r.cy = ay;
   r.cr = ar;
@@ -202,7 +211,7 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
 
 void TJGdata::A_Arc(const TZarEntAttr& at, double ax, double ay, double ar, double asa, double aea,
                     double ah, double aka) {
-  AddWithAttr(at, EntArc, EntArcN, [&] { A_Arc(ax, ay, ar, asa, aea, ah, aka); });
+  AddWithAttr<zar::EntKind::Arc>(*this, at, [&] { A_Arc(ax, ay, ar, asa, aea, ah, aka); });
 }
 
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
@@ -210,7 +219,7 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
   if ((zar::NearZero(ax2) && zar::NearZero(ay2)) || IsBlank(am)) return;
   if (!InRange(ano, 0, 9)) ano = 0;
   std::u16string st = am;  // am may be a stored text that the append below moves
-  TZarEntText& r = AppendEnt(4, EntText, EntTextN);
+  TZarEntText& r = AppendEnt<zar::EntKind::Text>();
   r.no = ano;
   SetTextAttr(r);
   r.x1 = ax1;
@@ -222,7 +231,7 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
 
 void TJGdata::A_Text(const TZarEntAttr& at, int32_t ano, double ax1, double ay1, double ax2,
                      double ay2, const std::u16string& am) {
-  AddWithAttr(at, EntText, EntTextN, [&] { A_Text(ano, ax1, ay1, ax2, ay2, am); });
+  AddWithAttr<zar::EntKind::Text>(*this, at, [&] { A_Text(ano, ax1, ay1, ax2, ay2, am); });
 }
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
@@ -238,7 +247,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   } else {
     st = m;
   }
-  TZarEntDim& r = AppendEnt(7, EntDim, EntDimN);
+  TZarEntDim& r = AppendEnt<zar::EntKind::Dim>();
   SetEntAttr(r.lin.att);
   r.lin.CrvNo = 0;
   r.lin.x1 = lx1;
@@ -261,18 +270,18 @@ void TJGdata::A_Dim(const TZarEntAttr& at, double lx1, double ly1, double lx2, d
   const TZarEntAttr a = at;  // at may lie in EntDim, which the plain form can move
   const int32_t before = EntDimN;
   A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m);
-  if (EntDimN == before) return;
-  TZarEntDim& r = EntDim[static_cast<size_t>(EntDimN) - 1];
-  r.att = a;
-  r.lin.att = a;
-  r.txt.att = a;
+  TZarEntDim* r = Added<zar::EntKind::Dim>(*this, before);
+  if (!r) return;
+  r->att = a;
+  r->lin.att = a;
+  r->txt.att = a;
   // A text of a fixed kind keeps the kind's colour.
-  if (InRange(r.txt.cn, 1, 10)) r.txt.att.Col = Mojisyu[static_cast<size_t>(r.txt.cn)].MjsC;
+  if (InRange(r->txt.cn, 1, 10)) r->txt.att.Col = Mojisyu[static_cast<size_t>(r->txt.cn)].MjsC;
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
   if (zar::Coincide(ax1, ay1, ax2, ay2)) return;
-  TZarEntSld2& r = AppendEnt(9, EntSld2, EntSld2N);
+  TZarEntSld2& r = AppendEnt<zar::EntKind::Solid2>();
   r.Color = w_SlCol;
   r.x1 = ax1;
   r.y1 = ay1;
@@ -281,14 +290,14 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Solid2(const TZarEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
-  AddWithAttr(at, EntSld2, EntSld2N, [&] { A_Solid2(ax1, ay1, ax2, ay2); });
+  AddWithAttr<zar::EntKind::Solid2>(*this, at, [&] { A_Solid2(ax1, ay1, ax2, ay2); });
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
   if (zar::Coincide(ax1, ay1, ax2, ay2) || zar::Coincide(ax2, ay2, ax3, ay3) ||
       zar::Coincide(ax3, ay3, ax1, ay1))
     return;
-  TZarEntSld3& r = AppendEnt(10, EntSld3, EntSld3N);
+  TZarEntSld3& r = AppendEnt<zar::EntKind::Solid3>();
   r.Color = w_SlCol;
   r.x1 = ax1;
   r.y1 = ay1;
@@ -300,7 +309,7 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
 
 void TJGdata::A_Solid3(const TZarEntAttr& at, double ax1, double ay1, double ax2, double ay2,
                        double ax3, double ay3) {
-  AddWithAttr(at, EntSld3, EntSld3N, [&] { A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3); });
+  AddWithAttr<zar::EntKind::Solid3>(*this, at, [&] { A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3); });
 }
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
@@ -313,7 +322,7 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
     A_Solid3(x[q.a], y[q.a], x[q.b], y[q.b], x[q.c], y[q.c]);
     return;
   }
-  TZarEntSld4& r = AppendEnt(11, EntSld4, EntSld4N);
+  TZarEntSld4& r = AppendEnt<zar::EntKind::Solid4>();
   r.Color = w_SlCol;
   r.x1 = ax1;
   r.y1 = ay1;
@@ -332,10 +341,10 @@ void TJGdata::A_Solid4(const TZarEntAttr& at, double ax1, double ay1, double ax2
   const int32_t before4 = EntSld4N;
   const int32_t before3 = EntSld3N;
   A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
-  if (EntSld4N > before4) {
-    EntSld4[static_cast<size_t>(EntSld4N) - 1].att = a;
-  } else if (EntSld3N > before3) {
-    EntSld3[static_cast<size_t>(EntSld3N) - 1].att = a;
+  if (TZarEntSld4* r4 = Added<zar::EntKind::Solid4>(*this, before4)) {
+    r4->att = a;
+  } else if (TZarEntSld3* r3 = Added<zar::EntKind::Solid3>(*this, before3)) {
+    r3->att = a;
   }
 }
 
@@ -343,24 +352,24 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
                        double ada, int32_t acod) {
   if (zar::BadRadius(ar) || zar::NearZero(ah)) return;
   if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
-  SetArcSolid(AppendEnt(12, EntSldC, EntSldCN), w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
+  SetArcSolid(AppendEnt<zar::EntKind::SolidC>(), w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
 }
 
 void TJGdata::A_SolidC(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
                        double aka, double asa, double ada, int32_t acod) {
-  AddWithAttr(at, EntSldC, EntSldCN, [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
+  AddWithAttr<zar::EntKind::SolidC>(*this, at, [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
   if (zar::BadRadius(ar) || zar::NearZero(ah)) return;
   if (acod != 0 && acod != 100) return;
-  SetArcSolid(AppendEnt(13, EntSldE, EntSldEN), w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
+  SetArcSolid(AppendEnt<zar::EntKind::SolidE>(), w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
 }
 
 void TJGdata::A_SolidD(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
                        double aka, double asa, double ada, int32_t acod) {
-  AddWithAttr(at, EntSldE, EntSldEN, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
+  AddWithAttr<zar::EntKind::SolidE>(*this, at, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
 namespace {
@@ -375,21 +384,21 @@ bool BadRing(double ar, double ari, double ah) {
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
   if (BadRing(ar, ari, ah)) return;
-  SetArcSolid(AppendEnt(14, EntSldO, EntSldON), w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
+  SetArcSolid(AppendEnt<zar::EntKind::SolidO>(), w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
 }
 
 void TJGdata::A_SolidO(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
                        double aka, double asa, double ada, double ari) {
-  AddWithAttr(at, EntSldO, EntSldON, [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
+  AddWithAttr<zar::EntKind::SolidO>(*this, at, [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
 }
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
   if (BadRing(ar, ari, ah)) return;
-  SetArcSolid(AppendEnt(15, EntSldG, EntSldGN), w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
+  SetArcSolid(AppendEnt<zar::EntKind::SolidG>(), w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
 }
 
 void TJGdata::A_SolidG(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
                        double aka, double asa, double ada, double ari) {
-  AddWithAttr(at, EntSldG, EntSldGN, [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
+  AddWithAttr<zar::EntKind::SolidG>(*this, at, [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
 }

@@ -131,6 +131,10 @@ struct TZarMojisyu {
 // Gives tests access to the private working state.
 struct TJGdataProbe;
 
+namespace zar {
+enum class EntKind : int32_t;  // the entity kinds, ZarKinds.h
+}
+
 class TJGdata {
  public:
   TJGdata();
@@ -390,44 +394,7 @@ class TJGdata {
   // Builder.
   int32_t GetColRGB(int32_t n);
 
-  // Re-emission, one per entity list.
-  void S_EntLine(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  void S_EntLineP(int32_t no, int32_t pos, int32_t& state, int32_t lgrp, int32_t lay, int32_t col,
-                  int32_t ltp, int32_t wid);
-  void S_EntCirc(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  void S_EntArc(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  void S_EntText(int32_t no, int32_t lgrp, int32_t lay, int32_t tcol, int32_t mbs);
-  void S_EntPnt(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
-  void S_EntMark(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
-  void S_EntDim(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid,
-                int32_t tcol, int32_t mbs);
-  void S_EntSld2(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid);
-  void S_EntSld3(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-  void S_EntSld4(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-  void S_EntSldC(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-  void S_EntSldE(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol, int32_t wid);
-  void S_EntSldO(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-  void S_EntSldG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t scol);
-  // Shared attribute rules of the re-emitters.
-  void ReLayer(const TZarEntAttr& att, int32_t lgrp, int32_t lay);
-  void ReSolidCol(const TZarEntAttr& att, int32_t color, int32_t col, int32_t scol);
-  void ReText(const TZarEntText& t, int32_t tcol, int32_t mbs);
-  // Sends entity no of the given kind with the overrides a1..a8; kind 1 as a single line.
-  void ReEntity(int32_t kind, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                int32_t a5, int32_t a6, int32_t a7, int32_t a8);
-
-  // Appends an entity of one kind: index entry, block growth, att from the working
-  // attributes. Returns the new record.
-  template <class T>
-  T& AppendEnt(int32_t kind, std::vector<T>& list, int32_t& count);
+  // Appends an entity of kind K (ZarKinds.h).
+  template <zar::EntKind K>
+  auto& AppendEnt();
 };
-
-template <class T>
-T& TJGdata::AppendEnt(int32_t kind, std::vector<T>& list, int32_t& count) {
-  AddEntNo(kind, count);
-  ++count;
-  if (count % 1000 == 1) list.resize(static_cast<size_t>(count) + 999);
-  T& r = list[static_cast<size_t>(count) - 1];
-  SetEntAttr(r.att);
-  return r;
-}

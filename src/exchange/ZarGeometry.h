@@ -2,8 +2,14 @@
 // Degenerate-geometry rules shared by the command writer and the entity builder.
 
 #include <cmath>
+#include <cstdint>
 
 namespace zar {
+
+// The mode argument of the colour and line-type commands and setters: exactly 1 says the
+// value is a selection index of the dialog's lists, any other mode a host number.
+inline constexpr int32_t kHostNumber = 0;
+inline constexpr int32_t kSelectionIndex = 1;
 
 inline constexpr double kTol = 1e-10;
 

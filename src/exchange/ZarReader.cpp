@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exchange/ZarGaibu.h"
+#include "exchange/ZarKinds.h"
 #include "exchange/ZarReader.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
@@ -103,32 +104,15 @@ bool SameCorner(Corner a, Corner b) {
 // Takes back an append that an exception cut short (see AppendEnt): a count raised past
 // its list's length, or an index entry whose record was never made.
 void DropHalfAppended(TJGdata& j) {
-  int32_t* const counts[16] = {nullptr,      &j.EntLineN, &j.EntCircN, &j.EntArcN,
-                               &j.EntTextN,  &j.EntPntN,  &j.EntMarkN, &j.EntDimN,
-                               &j.EntBlkN,   &j.EntSld2N, &j.EntSld3N, &j.EntSld4N,
-                               &j.EntSldCN,  &j.EntSldEN, &j.EntSldON, &j.EntSldGN};
-  const size_t sizes[16] = {0,
-                            j.EntLine.size(),
-                            j.EntCirc.size(),
-                            j.EntArc.size(),
-                            j.EntText.size(),
-                            j.EntPnt.size(),
-                            j.EntMark.size(),
-                            j.EntDim.size(),
-                            j.EntBlk.size(),
-                            j.EntSld2.size(),
-                            j.EntSld3.size(),
-                            j.EntSld4.size(),
-                            j.EntSldC.size(),
-                            j.EntSldE.size(),
-                            j.EntSldO.size(),
-                            j.EntSldG.size()};
-  for (size_t k = 1; k < 16; ++k)
-    if (static_cast<size_t>(*counts[k]) > sizes[k]) *counts[k] = static_cast<int32_t>(sizes[k]);
+  zar::ForEachKind([&j](const auto& kind) {
+    int32_t& count = j.*kind.count;
+    const size_t length = (j.*kind.list).size();
+    if (static_cast<size_t>(count) > length) count = static_cast<int32_t>(length);
+  });
   if (static_cast<size_t>(j.EntN) > j.EntNo.size()) j.EntN = static_cast<int32_t>(j.EntNo.size());
   while (j.EntN > 0) {
     TZarEntNo& e = j.EntNo[static_cast<size_t>(j.EntN) - 1];
-    if (e.yn >= 1 && e.yn <= 15 && e.no >= 0 && e.no < *counts[e.yn]) break;
+    if (e.no >= 0 && e.no < zar::CountOf(j, e.yn)) break;
     e = TZarEntNo{};
     --j.EntN;
   }
@@ -276,25 +260,23 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
     t.st = f(5);
   };
   auto solid2 = [&](Corner a, Corner b) {
-    TZarEntSld2& s = AppendEnt(9, EntSld2, EntSld2N);
+    TZarEntSld2& s = AppendEnt<zar::EntKind::Solid2>();
     s.Color = w_SlCol;
     s.x1 = a.x, s.y1 = a.y, s.x2 = b.x, s.y2 = b.y;
   };
   auto solid3 = [&](Corner a, Corner b, Corner c) {
-    TZarEntSld3& s = AppendEnt(10, EntSld3, EntSld3N);
+    TZarEntSld3& s = AppendEnt<zar::EntKind::Solid3>();
     s.Color = w_SlCol;
     s.x1 = a.x, s.y1 = a.y, s.x2 = b.x, s.y2 = b.y, s.x3 = c.x, s.y3 = c.y;
   };
   auto corner = [&num](int32_t k) { return Corner{num(k), num(k + 1)}; };
-  auto arcSolidC = [&](int32_t kind, std::vector<TZarEntSldC>& list, int32_t& count) {
-    TZarEntSldC& s = AppendEnt(kind, list, count);
+  auto arcSolidC = [&](TZarEntSldC& s) {
     s.Color = w_SlCol;
     s.cx = num(1), s.cy = num(2), s.cr = num(3), s.he = num(4), s.ka = num(5), s.sa = num(6),
     s.da = num(7);
     s.fl = integer(8);
   };
-  auto arcSolidD = [&](int32_t kind, std::vector<TZarEntSldD>& list, int32_t& count) {
-    TZarEntSldD& s = AppendEnt(kind, list, count);
+  auto arcSolidD = [&](TZarEntSldD& s) {
     s.Color = w_SlCol;
     s.cx = num(1), s.cy = num(2), s.cr = num(3), s.he = num(4), s.ka = num(5), s.sa = num(6),
     s.da = num(7), s.ri = num(8);
@@ -509,13 +491,13 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
       break;
     }
     case RecordAct::Circle: {
-      TZarEntCircle& c = AppendEnt(2, EntCirc, EntCircN);
+      TZarEntCircle& c = AppendEnt<zar::EntKind::Circle>();
       c.cx = num(1), c.cy = num(2), c.cr = num(3);
       endEntity();
       break;
     }
     case RecordAct::Arc: {
-      TZarEntArc& a = AppendEnt(3, EntArc, EntArcN);
+      TZarEntArc& a = AppendEnt<zar::EntKind::Arc>();
       a.cx = num(1), a.cy = num(2), a.cr = num(3), a.sa = num(4), a.ea = num(5), a.he = num(6),
       a.ka = num(7);
       endEntity();
@@ -523,7 +505,7 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
     }
     case RecordAct::Text:
       if (w_DimFl && rec.arg == 2) {
-        TZarEntDim& d = AppendEnt(7, EntDim, EntDimN);
+        TZarEntDim& d = AppendEnt<zar::EntKind::Dim>();
         d.lin.att = EntSunLine.att;
         d.lin.CrvNo = 0;
         d.lin.x1 = EntSunLine.x1, d.lin.y1 = EntSunLine.y1;
@@ -532,21 +514,21 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
         d.txt.no = 2;
         fillText(d.txt);
       } else {
-        TZarEntText& t = AppendEnt(4, EntText, EntTextN);
+        TZarEntText& t = AppendEnt<zar::EntKind::Text>();
         t.no = rec.arg;
         fillText(t);
       }
       endEntity();
       break;
     case RecordAct::Point: {
-      TZarEntPnt& pt = AppendEnt(5, EntPnt, EntPntN);
+      TZarEntPnt& pt = AppendEnt<zar::EntKind::Point>();
       pt.px = num(1), pt.py = num(2);
       pt.att.Col = w_PtCol;
       endEntity();
       break;
     }
     case RecordAct::Mark: {
-      TZarEntMark& m = AppendEnt(6, EntMark, EntMarkN);
+      TZarEntMark& m = AppendEnt<zar::EntKind::Mark>();
       m.px = num(1), m.py = num(2), m.bai = num(3), m.ang = num(4);
       m.cod = integer(5);
       m.att.Col = w_PtCol;
@@ -554,7 +536,7 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
       break;
     }
     case RecordAct::Block: {
-      TZarEntBlk& b = AppendEnt(8, EntBlk, EntBlkN);
+      TZarEntBlk& b = AppendEnt<zar::EntKind::Block>();
       b.px = num(1), b.py = num(2);
       b.nam = f(3);
       endEntity();
@@ -590,7 +572,7 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
       } else if (SameCorner(p2, p1)) {
         solid3(p1, p3, p4);
       } else {
-        TZarEntSld4& s = AppendEnt(11, EntSld4, EntSld4N);
+        TZarEntSld4& s = AppendEnt<zar::EntKind::Solid4>();
         s.Color = w_SlCol;
         s.x1 = p1.x, s.y1 = p1.y, s.x2 = p2.x, s.y2 = p2.y;
         s.x3 = p3.x, s.y3 = p3.y, s.x4 = p4.x, s.y4 = p4.y;
@@ -599,19 +581,19 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
       break;
     }
     case RecordAct::SolidC:
-      arcSolidC(12, EntSldC, EntSldCN);
+      arcSolidC(AppendEnt<zar::EntKind::SolidC>());
       endEntity();
       break;
     case RecordAct::SolidE:
-      arcSolidC(13, EntSldE, EntSldEN);
+      arcSolidC(AppendEnt<zar::EntKind::SolidE>());
       endEntity();
       break;
     case RecordAct::SolidO:
-      arcSolidD(14, EntSldO, EntSldON);
+      arcSolidD(AppendEnt<zar::EntKind::SolidO>());
       endEntity();
       break;
     case RecordAct::SolidG:
-      arcSolidD(15, EntSldG, EntSldGN);
+      arcSolidD(AppendEnt<zar::EntKind::SolidG>());
       endEntity();
       break;
     case RecordAct::Line:
@@ -622,7 +604,7 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
         EntSunLine.x1 = num(0), EntSunLine.y1 = num(1);
         EntSunLine.x2 = num(2), EntSunLine.y2 = num(3);
       } else {
-        TZarEntLine& l = AppendEnt(1, EntLine, EntLineN);
+        TZarEntLine& l = AppendEnt<zar::EntKind::Line>();
         l.CrvNo = w_CrvFl ? w_CrvNo : 0;
         l.x1 = num(0), l.y1 = num(1), l.x2 = num(2), l.y2 = num(3);
       }

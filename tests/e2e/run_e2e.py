@@ -327,7 +327,9 @@ def run_case(name, case, args, display):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--wine-run", required=True, help="the build's wine-run.sh")
-    ap.add_argument("--exe", required=True, help="the built tz37.exe")
+    ap.add_argument("--exe", required=True,
+                    help="the built tz37.exe; the environment variable TZ37_EXE, when set, "
+                         "names the exe to test instead (the one unpacked from the release zip)")
     ap.add_argument("--work", required=True, help="folder for the per-case scratch folders")
     ap.add_argument("--artifacts", required=True, help="folder for screenshots and output files")
     ap.add_argument("--wineprefix", help="the Wine prefix that wine-run.sh uses")
@@ -337,6 +339,8 @@ def main():
     ap.add_argument("--list", action="store_true", help="print the case names and stop")
     ap.add_argument("names", nargs="*", help="cases to run (default: all)")
     args = ap.parse_args()
+    if os.environ.get("TZ37_EXE"):
+        args.exe = os.environ["TZ37_EXE"]
     # The program runs with its scratch folder as working directory.
     for attr in ("wine_run", "exe", "work", "artifacts", "cases"):
         setattr(args, attr, os.path.abspath(getattr(args, attr)))
@@ -355,6 +359,10 @@ def main():
         if shutil.which(tool) is None:
             print(f"{tool} is not installed", file=sys.stderr)
             return 2
+    if not os.path.isfile(args.exe):
+        print(f"{args.exe} does not exist", file=sys.stderr)
+        return 2
+    log(f"testing {args.exe}")
     os.makedirs(args.work, exist_ok=True)
     os.makedirs(args.artifacts, exist_ok=True)
 

@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Writes the release zip and its SHA256SUMS from a built tz37.exe (scripts/package.sh builds it).
+
+The zip holds, at its top level: tz37.exe, README-ja.txt, README-en.txt, LICENSE.txt and
+CHANGES.txt. The text files are kept in the repository as UTF-8 with LF; in the zip they are
+UTF-8 with a byte-order mark and CR LF, which every Notepad still in use opens correctly.
+"""
+import argparse
+import hashlib
+import os
+import re
+import subprocess
+import sys
+import time
+import zipfile
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BOM = b"\xef\xbb\xbf"
+
+# Name in the zip, file in the repository.
+TEXT_FILES = [
+    ("README-ja.txt", "docs/README-ja.txt"),
+    ("README-en.txt", "docs/README-en.txt"),
+    ("LICENSE.txt", "LICENSE"),
+    ("CHANGES.txt", "docs/CHANGES.txt"),
+]
+
+
+class PackageError(Exception):
+    pass
+
+
+def project_version():
+    with open(os.path.join(REPO, "CMakeLists.txt"), encoding="utf-8") as f:
+        m = re.search(r"^project\(tz37 VERSION ([0-9]+\.[0-9]+\.[0-9]+)\b", f.read(), re.M)
+    if not m:
+        raise PackageError("CMakeLists.txt: no 'project(tz37 VERSION x.y.z' line")
+    return m.group(1)
+
+
+def windows_text(data, name):
+    """UTF-8 with LF (or already with BOM and CR LF) to UTF-8 with BOM and CR LF."""
+    try:
+        text = data.decode("utf-8")
+    except UnicodeDecodeError as e:
+        raise PackageError(f"{name}: not valid UTF-8 ({e})")
+    text = text.removeprefix("\ufeff").replace("\r\n", "\n")
+    if "\r" in text:
+        raise PackageError(f"{name}: a lone CR")
+    if not text.endswith("\n"):
+        text += "\n"
+    return BOM + text.replace("\n", "\r\n").encode("utf-8")
+
+
+def check_versions(version, texts):
+    """A release whose guides or change list name another version is not made."""
+    for name in ("README-ja.txt", "README-en.txt"):
+        if version not in texts[name].decode("utf-8"):
+            raise PackageError(f"{name} does not name version {version}")
+    first = re.search(r"^([0-9]+\.[0-9]+\.[0-9]+)\b", texts["CHANGES.txt"].decode("utf-8"), re.M)
+    if not first or first.group(1) != version:
+        found = first.group(1) if first else "none"
+        raise PackageError(f"CHANGES.txt: the top entry is {found}, the project version {version}")
+
+
+def zip_time():
+    """The last commit's time, so that the same commit gives the same zip; now without git."""
+    stamp = os.environ.get("SOURCE_DATE_EPOCH")
+    if not stamp:
+        try:
+            stamp = subprocess.run(["git", "-C", REPO, "log", "-1", "--format=%ct"],
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                   check=True).stdout.decode().strip()
+        except (OSError, subprocess.CalledProcessError):
+            stamp = ""
+    t = time.gmtime(int(stamp)) if stamp else time.gmtime()
+    return (max(t.tm_year, 1980),) + tuple(t[1:6])
+
+
+def write_zip(path, members, date_time):
+    tmp = path + ".tmp"
+    with zipfile.ZipFile(tmp, "w") as z:
+        for name, data in members:
+            info = zipfile.ZipInfo(name, date_time)
+            info.compress_type = zipfile.ZIP_DEFLATED
+            info.create_system = 0        # MS-DOS attributes, as Windows tools expect
+            info.external_attr = 0x20     # "archive", an ordinary file
+            z.writestr(info, data, compresslevel=9)
+    os.replace(tmp, path)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--exe", required=True, help="the built tz37.exe (Release)")
+    ap.add_argument("--out", default=os.path.join(REPO, "dist"), help="output folder (default: dist)")
+    args = ap.parse_args()
+    try:
+        version = project_version()
+        with open(args.exe, "rb") as f:
+            members = [("tz37.exe", f.read())]
+        texts = {}
+        for name, src in TEXT_FILES:
+            with open(os.path.join(REPO, src), "rb") as f:
+                texts[name] = windows_text(f.read(), src)
+            members.append((name, texts[name]))
+        check_versions(version, texts)
+    except (OSError, PackageError) as e:
+        print(f"package: {e}", file=sys.stderr)
+        return 1
+
+    os.makedirs(args.out, exist_ok=True)
+    zip_name = f"tz37-{version}-win-x64.zip"
+    zip_path = os.path.join(args.out, zip_name)
+    write_zip(zip_path, members, zip_time())
+    with open(zip_path, "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()
+    with open(os.path.join(args.out, "SHA256SUMS"), "w", encoding="ascii", newline="\n") as f:
+        f.write(f"{digest}  {zip_name}\n")
+
+    print(f"{zip_path} ({os.path.getsize(zip_path)} bytes)")
+    for name, data in members:
+        print(f"  {len(data):9}  {name}")
+    print(f"{os.path.join(args.out, 'SHA256SUMS')}: {digest}  {zip_name}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,87 @@
+#pragma once
+// The one walk over the entity index that writes stored entities back as host commands.
+// S_EntAll, S_EntAllp and the line-colour change are three policies of it: where the
+// colour comes from, whether points send a width, how polylines are framed and when to
+// abort.
+
+#include <cstdint>
+#include <vector>
+
+#include "exchange/ZarGaibu.h"
+#include "exchange/ZarKinds.h"
+#include "exchange/ZarRecolour.h"
+
+namespace zar {
+
+// The overrides a1..a8 of S_EntAll and S_EntAllp. Only -1 keeps the stored value, except
+// for the layer group and layer, where every value outside 0..15 does.
+struct Overrides {
+  int32_t lgrp = -1;  // a1
+  int32_t lay = -1;   // a2
+  int32_t col = -1;   // a3: line or point colour number; on a solid 10 stands for scol
+  int32_t ltp = -1;   // a4
+  int32_t wid = -1;   // a5
+  int32_t tcol = -1;  // a6: text colour; such a text goes out in the free size
+  int32_t mbs = -1;   // a7: cc value
+  int32_t scol = -1;  // a8: solid colour value, used when col is 10
+};
+
+enum class Framing : uint8_t {
+  Single,   // every line on its own
+  InOrder,  // consecutive lines of one polyline number framed as one polyline
+  Grouped,  // the lines of each polyline number framed together, by number, after all else
+};
+
+struct WalkPolicy {
+  // With `recolour` every entity takes the selection index `choice`; otherwise each keeps
+  // its stored colour unless `over` replaces it.
+  bool recolour = false;
+  int32_t choice = 0;
+  Overrides over;
+  bool pointWidth = true;  // points send their width
+  Framing framing = Framing::Single;
+  // Asked before every hundredth entity and, in grouped framing, before each polyline
+  // number (with i = n); true aborts.
+  Progress abort;
+};
+
+class EntityWalk {
+ public:
+  EntityWalk(TJGdata& jg, const WalkPolicy& policy) : jg_(jg), p_(policy) {}
+
+  // "bz" when the file had it, the entities, then the current layer group and layer.
+  void Run();
+
+  // Entity `no` of kind number `kind`, a line on its own; block insertions and numbers
+  // that name no kind send nothing.
+  void Entity(int32_t kind, int32_t no);
+  // Line `no` in a polyline frame: `open` is the polyline number now open (0 none); the
+  // frame closes unless index entry pos + 1 is a line of the open polyline.
+  void Line(int32_t no, int32_t pos, int32_t& open);
+
+ private:
+  struct Segment {
+    int32_t crv, pos, no;  // polyline number, index position, position in EntLine
+  };
+
+  bool Abort(int32_t i) const;
+  void SendLine(const TZarEntLine& r, bool framed, int32_t pos, int32_t& open);
+  bool Continues(int32_t pos, int32_t open) const;
+  // Returns true when aborted.
+  bool SendGrouped(const std::vector<Segment>& segs, int32_t highest);
+  template <EntKind K, class R>
+  void Send(const R& r);
+
+  void Layer(const TZarEntAttr& att);
+  void LineColour(const TZarEntAttr& att);
+  void Pen(const TZarEntAttr& att);  // colour, line type and width
+  void Width(const TZarEntAttr& att);
+  void PointColour(const TZarEntAttr& att);
+  void SolidColour(const TZarEntAttr& att, int32_t color);
+  void TextStyle(const TZarEntText& t);
+
+  TJGdata& jg_;
+  const WalkPolicy& p_;
+};
+
+}  // namespace zar

@@ -1,0 +1,293 @@
+#!/usr/bin/env python3
+"""Checks the release zip as a user receives it.
+
+- the zip's name carries the CMake project version, and SHA256SUMS beside it is one
+  sha256sum line for it with the right digest;
+- the zip holds exactly tz37.exe, README-ja.txt, README-en.txt, LICENSE.txt and CHANGES.txt at
+  its top level;
+- every text file is UTF-8 with a byte-order mark and CR LF line ends (no bare LF or CR), and
+  says what its source in the repository says;
+- both guides name the version, and the top entry of CHANGES.txt is that version;
+- tz37.exe is a 64-bit GUI program, stripped, that needs none of the MinGW run-time DLLs, and
+  its version resource (read from the exe, as Explorer reads it) and its manifest carry the
+  version.
+
+Usage: check_package.py dist/tz37-<version>-win-x64.zip
+"""
+import hashlib
+import os
+import re
+import struct
+import sys
+import xml.etree.ElementTree as ET
+import zipfile
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BOM = b"\xef\xbb\xbf"
+TEXT_SOURCES = {
+    "README-ja.txt": "docs/README-ja.txt",
+    "README-en.txt": "docs/README-en.txt",
+    "LICENSE.txt": "LICENSE",
+    "CHANGES.txt": "docs/CHANGES.txt",
+}
+RT_VERSION, RT_MANIFEST = 16, 24
+
+
+class Problems(list):
+    def check(self, ok, message):
+        if not ok:
+            self.append(message)
+        return ok
+
+
+def cmake_version():
+    with open(os.path.join(REPO, "CMakeLists.txt"), encoding="utf-8") as f:
+        m = re.search(r"^project\(tz37 VERSION ([0-9]+)\.([0-9]+)\.([0-9]+)\b", f.read(), re.M)
+    if not m:
+        sys.exit("CMakeLists.txt: no 'project(tz37 VERSION x.y.z' line")
+    return tuple(int(g) for g in m.groups())
+
+
+# ---- PE reading -------------------------------------------------------------------------
+
+class PeImage:
+    def __init__(self, data):
+        self.data = data
+        if data[:2] != b"MZ":
+            raise ValueError("no MZ header")
+        pe = struct.unpack_from("<I", data, 0x3C)[0]
+        if data[pe:pe + 4] != b"PE\0\0":
+            raise ValueError("no PE signature")
+        (self.machine, nsections, _, self.symbol_table, self.symbol_count, opt_size,
+         _) = struct.unpack_from("<HHIIIHH", data, pe + 4)
+        opt = pe + 24
+        self.magic = struct.unpack_from("<H", data, opt)[0]
+        if self.magic != 0x20B:
+            raise ValueError(f"optional header magic {self.magic:#x}, not PE32+")
+        self.subsystem = struct.unpack_from("<H", data, opt + 68)[0]
+        ndirs = struct.unpack_from("<I", data, opt + 108)[0]
+        self.dirs = [struct.unpack_from("<II", data, opt + 112 + 8 * i) for i in range(ndirs)]
+        self.sections = []
+        for i in range(nsections):
+            s = opt + opt_size + 40 * i
+            vsize, va, raw_size, raw_ptr = struct.unpack_from("<IIII", data, s + 8)
+            self.sections.append((va, max(vsize, raw_size), raw_ptr))
+
+    def offset(self, rva):
+        for va, size, raw in self.sections:
+            if va <= rva < va + size:
+                return raw + rva - va
+        raise ValueError(f"RVA {rva:#x} lies in no section")
+
+    def cstring(self, rva):
+        off = self.offset(rva)
+        return self.data[off:self.data.index(b"\0", off)].decode("ascii", "replace")
+
+    def imported_dlls(self):
+        rva, size = self.dirs[1]
+        names = []
+        if not size:
+            return names
+        off = self.offset(rva)
+        while True:
+            desc = struct.unpack_from("<IIIII", self.data, off)
+            if desc == (0, 0, 0, 0, 0):
+                return names
+            names.append(self.cstring(desc[3]))
+            off += 20
+
+    def resources(self):
+        """{(type, name, language): bytes} of the resource tree (ids only; names as strings)."""
+        rva, size = self.dirs[2]
+        found = {}
+        if not size:
+            return found
+        base = self.offset(rva)
+
+        def entries(dir_off):
+            named, ids = struct.unpack_from("<HH", self.data, base + dir_off + 12)
+            for i in range(named + ids):
+                name, target = struct.unpack_from("<II", self.data, base + dir_off + 16 + 8 * i)
+                if name & 0x80000000:
+                    p = base + (name & 0x7FFFFFFF)
+                    n = struct.unpack_from("<H", self.data, p)[0]
+                    name = self.data[p + 2:p + 2 + 2 * n].decode("utf-16-le")
+                yield name, target
+
+        for rtype, t in entries(0):
+            for rname, n in entries(t & 0x7FFFFFFF):
+                for lang, leaf in entries(n & 0x7FFFFFFF):
+                    data_rva, data_size = struct.unpack_from("<II", self.data, base + leaf)
+                    off = self.offset(data_rva)
+                    found[(rtype, rname, lang)] = self.data[off:off + data_size]
+        return found
+
+
+def version_nodes(buf, off=0):
+    """One node of a VS_VERSIONINFO tree: (key, value, children); value is text for text nodes."""
+    length, value_len, value_type = struct.unpack_from("<HHH", buf, off)
+    end = off + length
+    key_end = off + 6
+    while buf[key_end:key_end + 2] != b"\0\0":
+        key_end += 2
+    key = buf[off + 6:key_end].decode("utf-16-le")
+    p = (key_end + 2 + 3) & ~3
+    if value_type == 1:
+        raw = buf[p:min(end, p + 2 * value_len)]
+        value = raw.decode("utf-16-le", "replace").split("\0", 1)[0]
+        p += 2 * value_len
+    else:
+        value = buf[p:p + value_len]
+        p += value_len
+    p = (p + 3) & ~3
+    children = []
+    while p < end:
+        child_len = struct.unpack_from("<H", buf, p)[0]
+        if child_len == 0:
+            break
+        children.append(version_nodes(buf, p))
+        p = (p + child_len + 3) & ~3
+    return key, value, children
+
+
+def read_version_resource(res):
+    """FILEVERSION and PRODUCTVERSION as tuples, and the strings of every string table."""
+    key, fixed, children = version_nodes(res)
+    if key != "VS_VERSION_INFO":
+        raise ValueError(f"version resource key {key!r}")
+    sig, _, fms, fls, pms, pls = struct.unpack_from("<6I", fixed)
+    if sig != 0xFEEF04BD:
+        raise ValueError(f"VS_FIXEDFILEINFO signature {sig:#x}")
+    split = lambda ms, ls: (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
+    strings = {}
+    for ckey, _, tables in children:
+        if ckey == "StringFileInfo":
+            for _, _, entries in tables:
+                for skey, svalue, _ in entries:
+                    strings[skey] = svalue
+    return split(fms, fls), split(pms, pls), strings
+
+
+# ---- the checks ---------------------------------------------------------------------------
+
+def check_sums(zip_path, problems):
+    sums = os.path.join(os.path.dirname(zip_path), "SHA256SUMS")
+    if not problems.check(os.path.exists(sums), f"{sums} is missing"):
+        return
+    with open(sums, "rb") as f:
+        text = f.read()
+    with open(zip_path, "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()
+    expected = f"{digest}  {os.path.basename(zip_path)}\n".encode()
+    problems.check(text == expected, f"SHA256SUMS holds {text!r}, expected {expected!r}")
+
+
+def check_text(name, data, problems):
+    """The Notepad form; returns the text as in the repository (LF, no BOM) or None."""
+    if not problems.check(data.startswith(BOM), f"{name}: no UTF-8 byte-order mark"):
+        return None
+    try:
+        text = data[3:].decode("utf-8")
+    except UnicodeDecodeError as e:
+        problems.append(f"{name}: not valid UTF-8 ({e})")
+        return None
+    bare_lf = len(re.findall(r"(?<!\r)\n", text))
+    bare_cr = len(re.findall(r"\r(?!\n)", text))
+    problems.check(bare_lf == 0 and bare_cr == 0,
+                   f"{name}: {bare_lf} line(s) ended by a bare LF, {bare_cr} by a bare CR")
+    problems.check(text.endswith("\r\n"), f"{name}: the last line has no CR LF")
+    problems.check("\ufeff" not in text, f"{name}: a second byte-order mark inside")
+    return text.replace("\r\n", "\n")
+
+
+def check_exe(data, version, problems):
+    v4 = version + (0,)
+    pe = PeImage(data)
+    problems.check(pe.machine == 0x8664, f"tz37.exe: machine {pe.machine:#x}, not x86-64")
+    problems.check(pe.subsystem == 2, f"tz37.exe: subsystem {pe.subsystem}, not a GUI program")
+    problems.check(pe.symbol_table == 0 and pe.symbol_count == 0,
+                   f"tz37.exe: not stripped ({pe.symbol_count} COFF symbols)")
+    dlls = pe.imported_dlls()
+    runtime = [d for d in dlls if d.lower().startswith("lib")]
+    problems.check(not runtime, f"tz37.exe needs DLLs that Windows lacks: {runtime}")
+
+    res = pe.resources()
+    versions = [v for (t, _, _), v in res.items() if t == RT_VERSION]
+    if problems.check(len(versions) == 1, f"tz37.exe: {len(versions)} version resources"):
+        file_v, product_v, strings = read_version_resource(versions[0])
+        text = ".".join(map(str, version))
+        problems.check(file_v == v4, f"FILEVERSION {file_v}, expected {v4}")
+        problems.check(product_v == v4, f"PRODUCTVERSION {product_v}, expected {v4}")
+        for key in ("FileVersion", "ProductVersion"):
+            problems.check(strings.get(key) == text, f"{key} {strings.get(key)!r}, expected {text!r}")
+        print(f"version resource of tz37.exe: FILEVERSION {'.'.join(map(str, file_v))}, "
+              f"PRODUCTVERSION {'.'.join(map(str, product_v))}, "
+              + ", ".join(f"{k} {v!r}" for k, v in sorted(strings.items())))
+    manifests = [v for (t, _, _), v in res.items() if t == RT_MANIFEST]
+    if problems.check(len(manifests) == 1, f"tz37.exe: {len(manifests)} manifests"):
+        root = ET.fromstring(manifests[0])
+        ident = root.find("{urn:schemas-microsoft-com:asm.v1}assemblyIdentity")
+        got = ident.get("version") if ident is not None else None
+        want = ".".join(map(str, v4))
+        problems.check(got == want, f"manifest assemblyIdentity version {got!r}, expected {want!r}")
+        print(f"manifest of tz37.exe: assemblyIdentity version {got!r}")
+    print(f"tz37.exe imports: {', '.join(dlls)}")
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    zip_path = os.path.abspath(sys.argv[1])
+    version = cmake_version()
+    text_version = ".".join(map(str, version))
+    problems = Problems()
+
+    problems.check(os.path.basename(zip_path) == f"tz37-{text_version}-win-x64.zip",
+                   f"zip name {os.path.basename(zip_path)}, expected tz37-{text_version}-win-x64.zip")
+    check_sums(zip_path, problems)
+
+    with zipfile.ZipFile(zip_path) as z:
+        problems.check(z.testzip() is None, "a member fails its CRC check")
+        infos = z.infolist()
+        print(f"{os.path.basename(zip_path)}: {os.path.getsize(zip_path)} bytes")
+        for i in infos:
+            print(f"  {i.file_size:9}  {i.filename}")
+        names = [i.filename for i in infos]
+        wanted = ["tz37.exe", *TEXT_SOURCES]
+        problems.check(sorted(names) == sorted(wanted), f"zip holds {names}, expected {wanted}")
+        members = {n: z.read(n) for n in names if n in wanted}
+
+    texts = {}
+    for name, source in TEXT_SOURCES.items():
+        if name not in members:
+            continue
+        text = check_text(name, members[name], problems)
+        if text is None:
+            continue
+        texts[name] = text
+        with open(os.path.join(REPO, source), encoding="utf-8") as f:
+            problems.check(text == f.read(), f"{name} does not say what {source} says")
+    for name in ("README-ja.txt", "README-en.txt"):
+        if name in texts:
+            problems.check(text_version in texts[name], f"{name} does not name version {text_version}")
+    if "CHANGES.txt" in texts:
+        top = re.search(r"^([0-9]+\.[0-9]+\.[0-9]+)\b", texts["CHANGES.txt"], re.M)
+        problems.check(top is not None and top.group(1) == text_version,
+                       f"the top entry of CHANGES.txt is {top.group(1) if top else None}, "
+                       f"expected {text_version}")
+
+    if "tz37.exe" in members:
+        try:
+            check_exe(members["tz37.exe"], version, problems)
+        except (ValueError, struct.error, ET.ParseError) as e:
+            problems.append(f"tz37.exe cannot be read as a Windows program: {e}")
+
+    if problems:
+        print("package check FAILED:\n  " + "\n  ".join(problems))
+        return 1
+    print(f"package check passed: {os.path.basename(zip_path)}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
