@@ -176,21 +176,10 @@ void ReserveLists(TJGdata& j, std::string_view bytes, platform::TextEncoding enc
   auto room = [](size_t k) { return (k + 999) / 1000 * 1000; };
   try {
     j.EntNo.reserve(j.EntNo.size() + room(all));
-    j.EntLine.reserve(j.EntLine.size() + room(bound[1]));
-    j.EntCirc.reserve(j.EntCirc.size() + room(bound[2]));
-    j.EntArc.reserve(j.EntArc.size() + room(bound[3]));
-    j.EntText.reserve(j.EntText.size() + room(bound[4]));
-    j.EntPnt.reserve(j.EntPnt.size() + room(bound[5]));
-    j.EntMark.reserve(j.EntMark.size() + room(bound[6]));
-    j.EntDim.reserve(j.EntDim.size() + room(bound[7]));
-    j.EntBlk.reserve(j.EntBlk.size() + room(bound[8]));
-    j.EntSld2.reserve(j.EntSld2.size() + room(bound[9]));
-    j.EntSld3.reserve(j.EntSld3.size() + room(bound[10]));
-    j.EntSld4.reserve(j.EntSld4.size() + room(bound[11]));
-    j.EntSldC.reserve(j.EntSldC.size() + room(bound[12]));
-    j.EntSldE.reserve(j.EntSldE.size() + room(bound[13]));
-    j.EntSldO.reserve(j.EntSldO.size() + room(bound[14]));
-    j.EntSldG.reserve(j.EntSldG.size() + room(bound[15]));
+    zar::ForEachKind([&](const auto& row) {
+      auto& list = j.*row.list;
+      list.reserve(list.size() + room(bound[static_cast<size_t>(row.number)]));
+    });
   } catch (const std::bad_alloc&) {
     // The counts are upper bounds; the lists can still grow as far as memory allows.
   }
