@@ -176,7 +176,21 @@ std::size_t FormatMidRange(double v, char* buf) {
     digits[0] = '1';  // 9.99...95 and above round into the next power of ten
     return LayOutDigits(std::signbit(v), digits, 1, E + 1, buf);
   }
-  std::to_chars(digits, digits + sizeof digits, r);  // 15 digits
+  // r has exactly 15 digits: two at a time from the right, then the first.
+  static constexpr auto kPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+      t[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+      t[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+  }();
+  for (int i = 13; i >= 1; i -= 2) {
+    const uint64_t q = r / 100;
+    std::memcpy(digits + i, kPairs.data() + 2 * (r - q * 100), 2);
+    r = q;
+  }
+  digits[0] = static_cast<char>('0' + r);
   int k = 15;
   while (k > 1 && digits[k - 1] == '0') --k;
   return LayOutDigits(std::signbit(v), digits, k, E, buf);
