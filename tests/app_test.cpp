@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -563,6 +564,126 @@ TEST_F(AppTest, BzFromTheHostIsRepeatedRightAfterHdAndDroppedByEscape) {
   EscapeScript esc{0, 1};
   platform::SetEscapeKeySource(&EscapeScript::Down, &esc);
   EXPECT_EQ(RunOk(2), Crlf({"lg0", "ly0"}, true));
+}
+
+// ---- colour samples of the list ----
+
+// An "hrgb" record giving host colour number k the colour k * 40000 + 7, all distinct.
+std::string HrgbAll() {
+  std::string line = "hrgb";
+  for (int32_t k = 1; k <= 356; ++k) line += " " + std::to_string(k * 40000 + 7);
+  return line + "\r\n";
+}
+
+TEST_F(AppTest, EveryEntryShowsTheHostScreenColourOrTheFixedColourOrNoFill) {
+  const auto rgb = [](int32_t r, int32_t g, int32_t b) { return r + g * 256 + b * 65536; };
+  const auto hrgb = [](int32_t k) { return k * 40000 + 7; };
+  const platform::TSampleColour none;
+  struct Case {
+    const char* name;
+    std::optional<std::string> exchange;  // none: no exchange file
+    int32_t index;
+    platform::TSampleColour expected;
+  };
+  const std::string zeros = "hrgb 0 0 0 0 0 0 0 0 0 0\r\n";
+  const Case cases[] = {
+      // Without "hrgb": the builder's table for 1..9 and SXF-1..16, nothing else.
+      {"no file: current colour 1", std::nullopt, 0, rgb(0, 192, 192)},
+      {"current colour 2 is black", "lc2\r\n", 0, rgb(0, 0, 0)},
+      {"線色1", "lc2\r\n", 1, rgb(0, 192, 192)},
+      {"線色9", "lc2\r\n", 9, rgb(255, 128, 255)},
+      {"SXF-2", "lc2\r\n", 11, rgb(255, 0, 0)},
+      {"SXF-16", "lc2\r\n", 25, rgb(128, 128, 128)},
+      {"SXF-17 has no fixed colour", "lc2\r\n", 26, none},
+      {"SXF-256", "lc2\r\n", 265, none},
+      {"current colour 10 is no table colour", "lc10\r\n", 0, none},
+      {"current colour 0", "lc0\r\n", 0, none},
+      {"an all-zero hrgb counts as none", zeros + "lc3\r\n", 0, rgb(0, 192, 0)},
+      // With "hrgb": the host's colour for every number 1..356.
+      {"hrgb: current colour 5", HrgbAll() + "lc5\r\n", 0, hrgb(5)},
+      {"hrgb: 線色9", HrgbAll(), 9, hrgb(9)},
+      {"hrgb: SXF-1", HrgbAll(), 10, hrgb(101)},
+      {"hrgb: SXF-17", HrgbAll(), 26, hrgb(117)},
+      {"hrgb: SXF-256", HrgbAll(), 265, hrgb(356)},
+      {"hrgb: current colour 10", HrgbAll() + "lc10\r\n", 0, hrgb(10)},
+      {"hrgb: current colour past 356", HrgbAll() + "lc357\r\n", 0, none},
+      {"hrgb: current colour -1", HrgbAll() + "lc-1\r\n", 0, none},
+      // A short record leaves the rest 0: black, not the table's red.
+      {"short hrgb: SXF-2 black", "hrgb 1 2 3 4 5 6 7 8\r\n", 11, rgb(0, 0, 0)},
+      {"short hrgb: 線色8", "hrgb 1 2 3 4 5 6 7 8\r\n", 8, 8},
+      {"hrgb value that packs no colour", "hrgb 16777216 -1 3 4 5 6 7 8\r\n", 1, none},
+      {"hrgb value -1", "hrgb 16777216 -1 3 4 5 6 7 8\r\n", 2, none},
+      {"hrgb white", "hrgb 16777215 -1 3 4 5 6 7 8\r\n", 1, 16777215},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Exchange());
+    if (c.exchange) tztest::WriteBytes(Exchange(), *c.exchange);
+    TForm1& f = Show();
+    ASSERT_EQ(f.ComboBox1.Items.Count(), 266);
+    EXPECT_EQ(f.ComboBox1.Items.Sample(c.index), c.expected);
+  }
+}
+
+// Working the samples out must not touch the writer state that the pass starts from.
+TEST_F(AppTest, SamplesLeaveThePassOutputUnchanged) {
+  tztest::WriteBytes(Exchange(), kBom + HrgbAll() +
+                                     "lg0\r\nly0\r\nlc2\r\nlt1\r\npl\r\n"
+                                     "0 0 10 0\r\n10 0 10 10\r\n#\r\n");
+  EXPECT_EQ(RunOk(12), Crlf({"hd", "lg0", "ly0", "lc103", "lt1", "pl", "0 0 10 0", "10 0 10 10",
+                             "#"},
+                            true));
+}
+
+// ---- layout at every DPI ----
+
+TEST_F(AppTest, LayoutScalesFromThe96DpiTableByEdges) {
+  using B = platform::TBounds;
+  struct Case {
+    int32_t dpi;
+    B form, panel1, label1, combo, label2, panel2, button1, button2;
+    int32_t fontHeight, itemHeight;
+  };
+  const Case cases[] = {
+      {96, {0, 0, 252, 101}, {0, 0, 252, 60}, {8, 12, 87, 16}, {109, 9, 121, 24},
+       {1, 43, 250, 16}, {0, 60, 252, 41}, {4, 4, 85, 35}, {100, 4, 130, 35}, 13, 16},
+      {120, {0, 0, 315, 126}, {0, 0, 315, 75}, {10, 15, 109, 20}, {136, 11, 152, 30},
+       {1, 54, 313, 20}, {0, 75, 315, 51}, {5, 5, 106, 44}, {125, 5, 163, 44}, 16, 20},
+      {144, {0, 0, 378, 152}, {0, 0, 378, 90}, {12, 18, 131, 24}, {164, 14, 181, 36},
+       {2, 65, 375, 24}, {0, 90, 378, 62}, {6, 6, 128, 53}, {150, 6, 195, 53}, 20, 24},
+      {192, {0, 0, 504, 202}, {0, 0, 504, 120}, {16, 24, 174, 32}, {218, 18, 242, 48},
+       {2, 86, 500, 32}, {0, 120, 504, 82}, {8, 8, 170, 70}, {200, 8, 260, 70}, 26, 32},
+  };
+  const auto same = [](const B& a, const B& b) {
+    return a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height;
+  };
+  const auto str = [](const B& b) {
+    return testing::Message() << b.Left << "," << b.Top << " " << b.Width << "x" << b.Height;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    hl::SetDpi(c.dpi);
+    TForm1& f = Show();
+    EXPECT_EQ(f.Dpi(), c.dpi);
+    const std::pair<const platform::TWinControl*, B> rows[] = {
+        {&f, c.form},           {&f.Panel1, c.panel1}, {&f.Label1, c.label1},
+        {&f.ComboBox1, c.combo}, {&f.Label2, c.label2}, {&f.Panel2, c.panel2},
+        {&f.Button1, c.button1}, {&f.Button2, c.button2},
+    };
+    for (const auto& [control, expected] : rows)
+      EXPECT_TRUE(same(control->PixelBounds(), expected))
+          << "got " << str(control->PixelBounds()) << ", expected " << str(expected);
+    EXPECT_EQ(f.Width(), c.form.Width + 2 * hl::kFrameSide);
+
+    // The entry's text fits its height, and the sample fits before the text.
+    const auto e = platform::ListEntryLayout(c.dpi);
+    EXPECT_EQ(e.FontHeight, c.fontHeight);
+    EXPECT_EQ(e.ItemHeight, c.itemHeight);
+    EXPECT_LT(e.SampleSize, e.ItemHeight);
+    EXPECT_GE(e.SampleSize + 2, e.FontHeight);
+    EXPECT_LT(e.SampleLeft + e.SampleSize, e.TextLeft);
+    EXPECT_LE(2 * e.FrameWidth, e.SampleSize / 4);
+  }
 }
 
 // ---- a remembered position off every monitor ----

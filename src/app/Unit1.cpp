@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/ZarColour.h"
 #include "exchange/ZarRecolour.h"
 #include "platform/TextFile.h"
 #include "util/MyFunc.h"
@@ -73,6 +74,9 @@ void TForm1::FormShow() {
 
   JG = std::make_unique<TJGdata>();
   JG->OpenTempFile(AppPath + std::u16string(kExchangeFile));
+  // The samples need the model's current colour and screen colours: after the reading.
+  for (int32_t i = 0; i < ComboBox1.Items.Count(); ++i)
+    ComboBox1.Items.SetSample(i, zar::EntrySampleRGB(*JG, i));
   JG->S_Init();
 }
 

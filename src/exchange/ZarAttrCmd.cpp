@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "exchange/ZarCmdText.h"
+#include "exchange/ZarColour.h"
 #include "exchange/ZarGaibu.h"
 #include "util/MyFunc.h"
 
@@ -38,11 +39,7 @@ int32_t Add(int32_t a, int32_t b) {
 
 }  // namespace
 
-int32_t TJGdata::GetColNo(int32_t a) {
-  if (a <= 0) return CurCol;
-  if (a <= 9) return a;
-  return Add(a, 91);
-}
+int32_t TJGdata::GetColNo(int32_t a) { return zar::SelectionColNo(a, CurCol); }
 
 int32_t TJGdata::GetLtpNo(int32_t a) {
   if (a <= 0) return CurLtp;

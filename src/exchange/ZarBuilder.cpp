@@ -4,26 +4,13 @@
 #include <type_traits>
 #include <utility>
 
+#include "exchange/ZarColour.h"
 #include "exchange/ZarGaibu.h"
 #include "exchange/ZarKinds.h"
 #include "exchange/ZarGeometry.h"
 #include "util/MyFunc.h"
 
 namespace {
-
-// Packed RGB of the host colour numbers that have a fixed colour; every other number is 0.
-struct ColRGB {
-  int32_t no, r, g, b;
-};
-constexpr ColRGB kColRGB[] = {
-    {1, 0, 192, 192},     {2, 0, 0, 0},       {3, 0, 192, 0},      {4, 192, 192, 0},
-    {5, 192, 0, 192},     {6, 0, 0, 255},     {7, 0, 128, 128},    {8, 255, 0, 128},
-    {9, 255, 128, 255},   {101, 0, 0, 0},     {102, 255, 0, 0},    {103, 0, 255, 0},
-    {104, 0, 0, 255},     {105, 255, 255, 0}, {106, 255, 0, 255},  {107, 0, 255, 255},
-    {108, 0, 0, 0},       {109, 192, 0, 128}, {110, 192, 128, 64}, {111, 255, 128, 0},
-    {112, 128, 192, 128}, {113, 0, 128, 255}, {114, 128, 64, 255}, {115, 192, 192, 192},
-    {116, 128, 128, 128},
-};
 
 bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
@@ -133,12 +120,7 @@ void TJGdata::A_Attr(int32_t att) {
   w_Attr = a;
 }
 
-int32_t TJGdata::GetColRGB(int32_t n) {
-  for (const ColRGB& c : kColRGB) {
-    if (c.no == n) return MakeRGB(c.r, c.g, c.b);
-  }
-  return 0;
-}
+int32_t TJGdata::GetColRGB(int32_t n) { return zar::FixedColourRGB(n).value_or(0); }
 
 // --- Adders ----------------------------------------------------------------------------
 

@@ -3,12 +3,14 @@
 // labels, a drop-down list and push buttons. One header, two backends: Win32 (the real
 // program) and headless (tests, benchmarks), which keeps state and records repaints.
 //
-// Positions of child controls are in pixels inside their parent's client area; a form's
-// Left and Top are those of the whole window, frame included, in screen pixels.
+// Positions and sizes of controls are given in pixels at 96 DPI, inside their parent's
+// client area; every form shows them scaled to its own DPI. A form's Left and Top are
+// those of the whole window, frame included, in screen pixels.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,40 @@ inline TScreenRect PlaceInside(const TScreenRect& window, const TScreenRect& are
   return {left, top, left + w, top + h};
 }
 
+// The DPI at which the layout is given.
+inline constexpr int32_t kDesignDpi = 96;
+
+// x at `dpi`, rounded half away from zero as Windows' MulDiv rounds.
+constexpr int32_t ScaleToDpi(int32_t x, int32_t dpi) {
+  const int64_t p = int64_t{x} * dpi;
+  const int64_t q = ((p < 0 ? -p : p) + kDesignDpi / 2) / kDesignDpi;
+  return static_cast<int32_t>(p < 0 ? -q : q);
+}
+
+// A rectangle scales by its edges, so that controls that meet at 96 DPI meet at every DPI.
+constexpr TBounds ScaleToDpi(const TBounds& b, int32_t dpi) {
+  const int32_t left = ScaleToDpi(b.Left, dpi);
+  const int32_t top = ScaleToDpi(b.Top, dpi);
+  return {left, top, ScaleToDpi(b.Left + b.Width, dpi) - left,
+          ScaleToDpi(b.Top + b.Height, dpi) - top};
+}
+
+// The dialog font (Tahoma) and how a drop-down list draws an entry, in pixels at a DPI:
+// a square colour sample about the text's height, framed, then the text.
+struct TListEntryLayout {
+  int32_t FontHeight;   // character height
+  int32_t ItemHeight;   // one entry of the open list, unless the font's line is taller
+  int32_t SampleLeft;   // from the entry's left edge; the sample is centred vertically
+  int32_t SampleSize;   // width and height, frame included
+  int32_t FrameWidth;
+  int32_t TextLeft;     // from the entry's left edge
+};
+
+constexpr TListEntryLayout ListEntryLayout(int32_t dpi) {
+  return {ScaleToDpi(13, dpi), ScaleToDpi(16, dpi), ScaleToDpi(2, dpi),
+          ScaleToDpi(12, dpi), ScaleToDpi(1, dpi),  ScaleToDpi(18, dpi)};
+}
+
 class TForm;
 // Gives each backend access to the controls' private parts.
 struct FormsBackend;
@@ -54,7 +90,10 @@ class TWinControl {
   TWinControl& operator=(const TWinControl&) = delete;
 
   TForm& Form() const { return *form_; }
+  // As laid out, at 96 DPI.
   const TBounds& Bounds() const { return bounds_; }
+  // Where the control stands at its form's DPI; for the form, its client area.
+  TBounds PixelBounds() const;
 
   // The backend's own data for this control (the window handle in Win32).
   struct Native;
@@ -99,7 +138,11 @@ class TLabel : public TWinControl {
   friend struct FormsBackend;
 };
 
-// A drop-down list without typing.
+// The colour sample of a list entry: a packed RGB value (r + g*256 + b*65536), or none
+// for a frame without fill.
+using TSampleColour = std::optional<int32_t>;
+
+// A drop-down list without typing. Every entry shows a colour sample before its text.
 class TComboBox : public TWinControl {
  public:
   TComboBox(TWinControl& parent, const TBounds& bounds);
@@ -108,15 +151,26 @@ class TComboBox : public TWinControl {
   class TItems {
    public:
     void Clear();
+    // A new entry's sample is none.
     void Add(const std::u16string& s);
     int32_t Count() const { return static_cast<int32_t>(list_.size()); }
-    const std::u16string& operator[](int32_t i) const { return list_[static_cast<size_t>(i)]; }
+    const std::u16string& operator[](int32_t i) const { return list_[static_cast<size_t>(i)].text; }
+    // An index outside the entries is ignored.
+    void SetSample(int32_t i, TSampleColour colour);
+    TSampleColour Sample(int32_t i) const {
+      return i >= 0 && i < Count() ? list_[static_cast<size_t>(i)].sample : std::nullopt;
+    }
 
    private:
+    struct TItem {
+      std::u16string text;
+      TSampleColour sample;
+    };
     explicit TItems(TComboBox& owner) : owner_(owner) {}
     TComboBox& owner_;
-    std::vector<std::u16string> list_;
+    std::vector<TItem> list_;
     friend class TComboBox;
+    friend struct FormsBackend;
   };
   TItems Items{*this};
 
@@ -149,11 +203,15 @@ class TButton : public TWinControl {
   friend struct FormsBackend;
 };
 
-// A dialog window with a fixed single border, a close box and a minimise button.
+// A dialog window with a fixed single border, a close box and a minimise button. Its
+// client area and controls are laid out at 96 DPI and shown scaled to the window's DPI,
+// again whenever the window moves to a monitor of another DPI.
 class TForm : public TWinControl {
  public:
   TForm(int32_t clientWidth, int32_t clientHeight, const std::u16string& caption);
   ~TForm() override;
+
+  int32_t Dpi() const;
 
   int32_t Left() const;
   int32_t Top() const;
@@ -188,6 +246,8 @@ class TForm : public TWinControl {
   friend struct FormsBackend;
   friend class TWinControl;
 };
+
+inline TBounds TWinControl::PixelBounds() const { return ScaleToDpi(bounds_, form_->Dpi()); }
 
 class TApplication {
  public:
@@ -231,13 +291,15 @@ extern TApplication Application;
 // The headless backend's controls for tests; not defined in the Win32 backend.
 namespace headless {
 
-// Forgets the application's forms, title, executable name, monitors and repaint log.
+// Forgets the application's forms, title, executable name, monitors, DPI and repaint log.
 void Reset();
 // The path that ExeName reports (default: the test program's own path).
 void SetExeName(const std::u16string& path);
 // The monitors that Show keeps the form on (default: one of 1920 x 1080 at 0, 0 with a
 // work area of 1920 x 1040).
 void SetMonitors(const std::vector<TMonitor>& monitors);
+// The DPI of forms created from now on (default 96).
+void SetDpi(int32_t dpi);
 // What Run does between showing the main form and returning (stands in for the user).
 void SetUserActions(std::function<void(TForm&)> actions);
 
@@ -251,7 +313,7 @@ void ClearRepaints();
 // The captions that one label showed at its repaints.
 std::vector<std::u16string> RepaintsOf(const TLabel& label);
 
-// The headless frame: a classic fixed single border around the client area.
+// The headless frame: a classic fixed single border around the (scaled) client area.
 inline constexpr int32_t kFrameSide = 3;
 inline constexpr int32_t kFrameTop = 26;  // border and caption bar
 

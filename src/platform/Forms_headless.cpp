@@ -13,6 +13,7 @@ struct TWinControl::Native {
   int32_t itemIndex = -1;  // combo box
   int32_t left = 0;        // form
   int32_t top = 0;
+  int32_t dpi = kDesignDpi;
   bool visible = false;
 };
 
@@ -24,6 +25,7 @@ struct HeadlessState {
   std::u16string exeName;
   bool exeNameSet = false;
   std::vector<TMonitor> monitors = DefaultMonitors();
+  int32_t dpi = kDesignDpi;
   std::function<void(TForm&)> userActions;
   std::vector<headless::TRepaint> repaints;
 };
@@ -99,7 +101,11 @@ void TComboBox::TItems::Clear() {
   owner_.native_->itemIndex = -1;
 }
 
-void TComboBox::TItems::Add(const std::u16string& s) { list_.push_back(s); }
+void TComboBox::TItems::Add(const std::u16string& s) { list_.push_back({s, std::nullopt}); }
+
+void TComboBox::TItems::SetSample(int32_t i, TSampleColour colour) {
+  if (i >= 0 && i < Count()) list_[static_cast<size_t>(i)].sample = colour;
+}
 
 int32_t TComboBox::ItemIndex() const { return native_->itemIndex; }
 
@@ -123,17 +129,20 @@ void TButton::Click() {
 TForm::TForm(int32_t clientWidth, int32_t clientHeight, const std::u16string& caption)
     : TWinControl(TBounds{0, 0, clientWidth, clientHeight}), caption_(caption) {
   form_ = this;
+  native_->dpi = State().dpi;
 }
 
 TForm::~TForm() = default;
+
+int32_t TForm::Dpi() const { return native_->dpi; }
 
 int32_t TForm::Left() const { return native_->left; }
 int32_t TForm::Top() const { return native_->top; }
 void TForm::SetLeft(int32_t left) { native_->left = left; }
 void TForm::SetTop(int32_t top) { native_->top = top; }
-int32_t TForm::Width() const { return bounds_.Width + 2 * headless::kFrameSide; }
+int32_t TForm::Width() const { return PixelBounds().Width + 2 * headless::kFrameSide; }
 int32_t TForm::Height() const {
-  return bounds_.Height + headless::kFrameTop + headless::kFrameSide;
+  return PixelBounds().Height + headless::kFrameTop + headless::kFrameSide;
 }
 
 void TForm::SetCaption(const std::u16string& caption) { caption_ = caption; }
@@ -208,6 +217,8 @@ void SetExeName(const std::u16string& path) {
 }
 
 void SetMonitors(const std::vector<TMonitor>& monitors) { State().monitors = monitors; }
+
+void SetDpi(int32_t dpi) { State().dpi = dpi; }
 
 void SetUserActions(std::function<void(TForm&)> actions) { State().userActions = std::move(actions); }
 

@@ -1,7 +1,9 @@
 // The form layer on the Win32 API, wide-character functions only. The form and its
 // panels are windows of our own classes; labels, the list and the buttons are the
-// system's controls. Keyboard navigation (Tab, Enter, Esc, mnemonics) is the dialog
-// manager's, through IsDialogMessageW in the message loop.
+// system's controls; the list draws its entries itself, each with a colour sample.
+// Keyboard navigation (Tab, Enter, Esc, mnemonics) is the dialog manager's, through
+// IsDialogMessageW in the message loop. The layout is given at 96 DPI and laid out at the
+// form's DPI, again when WM_DPICHANGED reports a new one.
 #include <windows.h>
 #include <commctrl.h>
 #include <imm.h>
@@ -19,7 +21,6 @@ namespace win32 {
 constexpr COLORREF kMoneyGreen = RGB(192, 220, 192);
 constexpr wchar_t kFormClass[] = L"tz37.Form";
 constexpr wchar_t kPanelClass[] = L"tz37.Panel";
-constexpr int kFontHeight = -13;     // character height of 13 pixels
 constexpr int kFirstControlId = 100;  // above IDOK and IDCANCEL
 constexpr int kIconId = 1;            // the icon in tz37.rc
 constexpr int kDropDownCount = 8;     // list entries visible when the list is open
@@ -31,12 +32,38 @@ HBRUSH MoneyGreenBrush() {
   return brush;
 }
 
-HFONT DialogFont() {
-  static const HFONT font =
-      CreateFontW(kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                  DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
-  return font;
+// Tahoma, its character height (a negative height) scaled to the DPI.
+HFONT CreateDialogFont(int dpi) {
+  return CreateFontW(-ListEntryLayout(dpi).FontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+}
+
+// The per-monitor DPI functions came with Windows 10 (1607); before that the system DPI
+// is all there is.
+template <class Fn>
+Fn User32Function(const char* name) {
+  return reinterpret_cast<Fn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+int WindowDpi(HWND h) {
+  static const auto getDpiForWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+  if (getDpiForWindow && h) {
+    if (const UINT dpi = getDpiForWindow(h)) return static_cast<int>(dpi);
+  }
+  HDC dc = GetDC(nullptr);
+  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
+  if (dc) ReleaseDC(nullptr, dc);
+  return dpi > 0 ? dpi : kDesignDpi;
+}
+
+// The window rectangle around a client rectangle, with the frame at the DPI.
+void AdjustWindowRectForDpi(RECT& r, DWORD style, DWORD exStyle, int dpi) {
+  static const auto adjustForDpi =
+      User32Function<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  if (adjustForDpi && adjustForDpi(&r, style, FALSE, exStyle, static_cast<UINT>(dpi))) return;
+  AdjustWindowRectEx(&r, style, FALSE, exStyle);
 }
 
 const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
@@ -126,6 +153,8 @@ struct TWinControl::Native {
   HWND hwnd = nullptr;                    // system controls
   std::unique_ptr<win32::Window> window;  // the form and panels: our own classes
   RECT lastRect{};                        // a form's place once its window is gone
+  int dpi = kDesignDpi;                   // a form's DPI
+  HFONT font = nullptr;                   // a form's font at that DPI, used by its controls
   bool captionPending = false;            // a label's caption not yet in its window
 
   HWND Handle() const {
@@ -161,6 +190,7 @@ struct FormsBackend {
   static TButton* DefaultButton(TForm& f) { return ButtonWith(f, &TButton::default_); }
   static TButton* CancelButton(TForm& f) { return ButtonWith(f, &TButton::cancel_); }
   static RECT& LastRect(TForm& f) { return f.native_->lastRect; }
+  static HFONT Font(const TWinControl& c) { return c.form_->native_->font; }
   // Puts the captions that labels are waiting to show into their windows.
   static void ShowPendingCaptions(TForm& f) {
     for (TWinControl* c : f.controls_) {
@@ -178,16 +208,116 @@ struct FormsBackend {
     auto& v = c.form_->controls_;
     v.erase(std::remove(v.begin(), v.end(), &c), v.end());
   }
-  // A system control of the given class inside the parent, in the dialog font.
+  // A system control of the given class inside the parent, in the dialog font, at its
+  // bounds at the form's DPI; a drop-down list gives its window height, open list included.
   static HWND CreateChild(TWinControl& c, const wchar_t* cls, const std::u16string& text,
-                          DWORD style, int height) {
-    const TBounds& b = c.bounds_;
+                          DWORD style, int windowHeight = 0) {
+    const TBounds b = c.PixelBounds();
     HWND h = CreateWindowExW(0, cls, Wide(text), WS_CHILD | WS_VISIBLE | style, b.Left, b.Top,
-                             b.Width, height, ParentHandle(c),
+                             b.Width, windowHeight > 0 ? windowHeight : b.Height, ParentHandle(c),
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id(c))),
                              win32::Instance(), nullptr);
-    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DialogFont()), FALSE);
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(Font(c)), FALSE);
     return h;
+  }
+
+  // An entry of the open list: the layout's height, or the font's line where that is
+  // taller (Wine draws Tahoma with a substitute whose line is taller), so no text is cut.
+  static int EntryHeight(const TComboBox& c) {
+    int height = ListEntryLayout(c.form_->Dpi()).ItemHeight;
+    if (HDC dc = GetDC(nullptr)) {
+      const HGDIOBJ old = SelectObject(dc, Font(c));
+      TEXTMETRICW tm{};
+      if (GetTextMetricsW(dc, &tm)) height = std::max(height, static_cast<int>(tm.tmHeight));
+      SelectObject(dc, old);
+      ReleaseDC(nullptr, dc);
+    }
+    return height;
+  }
+
+  // The window height of a drop-down list: the closed box and the open list below it.
+  static int ComboWindowHeight(const TComboBox& c) {
+    return c.PixelBounds().Height + win32::kDropDownCount * EntryHeight(c) + 2;
+  }
+
+  // Entries as high as EntryHeight, and the closed box as high as its bounds, whatever
+  // the font gives. The box is corrected by measuring, since Wine's field height reads
+  // back other than it was set.
+  static void FitComboHeights(const TComboBox& c) {
+    HWND h = Handle(c);
+    if (!h) return;
+    SendMessageW(h, CB_SETITEMHEIGHT, 0, EntryHeight(c));
+    const int want = c.PixelBounds().Height;
+    auto field = static_cast<int>(SendMessageW(h, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    for (int tries = 0; tries < 3 && field > 0; ++tries) {
+      RECT r;
+      GetWindowRect(h, &r);
+      const int closed = r.bottom - r.top;
+      if (closed == want) break;
+      field += want - closed;
+      SendMessageW(h, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+    }
+  }
+
+  // Takes a new DPI: a new font, every control moved to its bounds at that DPI. The form's
+  // own size is the caller's.
+  static void ApplyDpi(TForm& f, int dpi) {
+    f.native_->dpi = dpi;
+    const HFONT old = f.native_->font;
+    f.native_->font = win32::CreateDialogFont(dpi);
+    for (TWinControl* c : f.controls_) {
+      HWND h = Handle(*c);
+      if (!h) continue;
+      const auto* combo = dynamic_cast<const TComboBox*>(c);
+      if (!c->native_->window)
+        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(f.native_->font), FALSE);
+      const TBounds b = c->PixelBounds();
+      MoveWindow(h, b.Left, b.Top, b.Width, combo ? ComboWindowHeight(*combo) : b.Height, TRUE);
+      if (combo) FitComboHeights(*combo);
+    }
+    if (old) DeleteObject(old);
+    if (HWND h = Handle(f)) InvalidateRect(h, nullptr, TRUE);
+  }
+
+  // One entry of a list, as the system draws a plain list's entries (background and text
+  // by state, focus rectangle), with the entry's colour sample before the text. The
+  // sample keeps its colour on the highlight; its frame is in the text colour.
+  static void DrawEntry(const TComboBox& c, const DRAWITEMSTRUCT& d) {
+    HDC dc = d.hDC;
+    const bool selected = (d.itemState & ODS_SELECTED) != 0;
+    FillRect(dc, &d.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const auto i = static_cast<int32_t>(d.itemID);
+    if (d.itemID != static_cast<UINT>(-1) && i < c.Items.Count()) {
+      const TListEntryLayout e = ListEntryLayout(c.form_->Dpi());
+      const COLORREF text = GetSysColor((d.itemState & ODS_DISABLED) ? COLOR_GRAYTEXT
+                                        : selected                   ? COLOR_HIGHLIGHTTEXT
+                                                                     : COLOR_WINDOWTEXT);
+      const int top = d.rcItem.top + (d.rcItem.bottom - d.rcItem.top - e.SampleSize) / 2;
+      RECT sample{d.rcItem.left + e.SampleLeft, top, d.rcItem.left + e.SampleLeft + e.SampleSize,
+                  top + e.SampleSize};
+      if (const TSampleColour fill = c.Items.Sample(i)) {
+        HBRUSH b = CreateSolidBrush(static_cast<COLORREF>(*fill));
+        FillRect(dc, &sample, b);
+        DeleteObject(b);
+      }
+      HBRUSH frame = CreateSolidBrush(text);
+      for (int k = 0; k < e.FrameWidth; ++k) {
+        FrameRect(dc, &sample, frame);
+        InflateRect(&sample, -1, -1);
+      }
+      DeleteObject(frame);
+
+      RECT t = d.rcItem;
+      t.left += e.TextLeft;
+      const HGDIOBJ oldFont = SelectObject(dc, Font(c));
+      const COLORREF oldText = SetTextColor(dc, text);
+      const int oldMode = SetBkMode(dc, TRANSPARENT);
+      DrawTextW(dc, Wide(c.Items[i]), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+      SetBkMode(dc, oldMode);
+      SetTextColor(dc, oldText);
+      SelectObject(dc, oldFont);
+    }
+    if ((d.itemState & ODS_FOCUS) && !(d.itemState & ODS_NOFOCUSRECT)) DrawFocusRect(dc, &d.rcItem);
   }
   static const wchar_t* Wide(const std::u16string& s) { return win32::Wide(s); }
 };
@@ -200,19 +330,34 @@ class FormWindow : public Window {
  public:
   explicit FormWindow(TForm& form) : form_(form) {}
 
-  void Create(const std::u16string& caption, int clientWidth, int clientHeight) {
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    const DWORD exStyle = WS_EX_CONTROLPARENT | (FormsBackend::OnTaskBar() ? WS_EX_APPWINDOW : 0);
-    RECT r{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    CreateWindowExW(exStyle, kFormClass, Wide(caption), style, 0, 0, r.right - r.left,
-                    r.bottom - r.top, nullptr, nullptr, Instance(), this);
+  // The DPI is known once the window exists: it is created, then sized for its DPI.
+  void Create(const std::u16string& caption) {
+    const DWORD exStyle = ExStyle();
+    CreateWindowExW(exStyle, kFormClass, Wide(caption), kStyle, 0, 0, 0, 0, nullptr, nullptr,
+                    Instance(), this);
+    if (!hwnd_) return;
+    const int dpi = WindowDpi(hwnd_);
+    FormsBackend::ApplyDpi(form_, dpi);
+    const TBounds client = form_.PixelBounds();
+    RECT r{0, 0, client.Width, client.Height};
+    AdjustWindowRectForDpi(r, kStyle, exStyle, dpi);
+    SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
  private:
+  static constexpr DWORD kStyle =
+      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  static DWORD ExStyle() {
+    return WS_EX_CONTROLPARENT | (FormsBackend::OnTaskBar() ? WS_EX_APPWINDOW : 0);
+  }
+
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
     switch (msg) {
       case WM_CLOSE: return OnClose();
+      case WM_DPICHANGED: return OnDpiChanged(LOWORD(wp), *reinterpret_cast<const RECT*>(lp));
+      case WM_MEASUREITEM: return OnMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lp));
+      case WM_DRAWITEM: return OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
       case WM_DESTROY: return OnDestroy();
       case WM_COMMAND: return OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
       case DM_GETDEFID: return OnGetDefId();
@@ -228,6 +373,33 @@ class FormWindow : public Window {
   LRESULT OnClose() {
     form_.Close();
     return 0;
+  }
+
+  // The window went to a monitor of another DPI: the system's suggested rectangle keeps it
+  // where the user put it at the size for the new DPI.
+  LRESULT OnDpiChanged(int dpi, const RECT& suggested) {
+    FormsBackend::ApplyDpi(form_, dpi);
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+  }
+
+  // Asked while the list is being created; FitComboHeights sets the final heights.
+  LRESULT OnMeasureItem(MEASUREITEMSTRUCT& m) {
+    if (m.CtlType != ODT_COMBOBOX) return FALSE;
+    const auto* combo =
+        dynamic_cast<const TComboBox*>(FormsBackend::ById(form_, static_cast<int>(m.CtlID)));
+    if (!combo) return FALSE;
+    m.itemHeight = static_cast<UINT>(FormsBackend::EntryHeight(*combo));
+    return TRUE;
+  }
+
+  LRESULT OnDrawItem(const DRAWITEMSTRUCT& d) {
+    const auto* combo =
+        dynamic_cast<const TComboBox*>(FormsBackend::ById(form_, static_cast<int>(d.CtlID)));
+    if (d.CtlType != ODT_COMBOBOX || !combo) return FALSE;
+    FormsBackend::DrawEntry(*combo, d);
+    return TRUE;
   }
 
   LRESULT OnDestroy() {
@@ -303,6 +475,7 @@ class FormWindow : public Window {
 class PanelWindow : public Window {
  public:
   void Create(const TBounds& b, HWND parent, int id) {
+    // b at the form's DPI.
     CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"",
                     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, b.Left, b.Top, b.Width, b.Height,
                     parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), this);
@@ -314,6 +487,8 @@ class PanelWindow : public Window {
       case WM_COMMAND:
       case WM_CTLCOLORSTATIC:
       case WM_CTLCOLORBTN:
+      case WM_MEASUREITEM:
+      case WM_DRAWITEM:
         return SendMessageW(GetAncestor(hwnd_, GA_ROOT), msg, wp, lp);
       case WM_PAINT: return OnPaint();
       case WM_PRINTCLIENT: return OnPrintClient(reinterpret_cast<HDC>(wp));
@@ -363,7 +538,7 @@ TWinControl::~TWinControl() {
 
 TPanel::TPanel(TWinControl& parent, const TBounds& bounds) : TWinControl(parent, bounds) {
   auto window = std::make_unique<win32::PanelWindow>();
-  window->Create(bounds, FormsBackend::ParentHandle(*this), FormsBackend::Id(*this));
+  window->Create(PixelBounds(), FormsBackend::ParentHandle(*this), FormsBackend::Id(*this));
   native_->window = std::move(window);
 }
 TPanel::~TPanel() = default;
@@ -374,7 +549,7 @@ TLabel::TLabel(TWinControl& parent, const TBounds& bounds, const std::u16string&
                TAlignment alignment)
     : TWinControl(parent, bounds), caption_(caption), alignment_(alignment) {
   const DWORD align = alignment == TAlignment::Center ? SS_CENTER : SS_LEFT;
-  native_->hwnd = FormsBackend::CreateChild(*this, L"STATIC", caption, align, bounds.Height);
+  native_->hwnd = FormsBackend::CreateChild(*this, L"STATIC", caption, align);
 }
 TLabel::~TLabel() = default;
 
@@ -401,22 +576,12 @@ void TLabel::Repaint() {
 // ---- TComboBox ----
 
 TComboBox::TComboBox(TWinControl& parent, const TBounds& bounds) : TWinControl(parent, bounds) {
-  const int listHeight = win32::kDropDownCount * 16;
-  HWND h = FormsBackend::CreateChild(*this, L"COMBOBOX", u"",
-                                     WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                                     bounds.Height + listHeight);
+  HWND h = FormsBackend::CreateChild(
+      *this, L"COMBOBOX", u"",
+      WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+      FormsBackend::ComboWindowHeight(*this));
   native_->hwnd = h;
-  // The closed box is as high as the layout says, whatever the font gives. Corrected by
-  // measuring, since Wine's field height reads back other than it was set.
-  auto field = static_cast<int>(SendMessageW(h, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-  for (int tries = 0; tries < 3 && field > 0; ++tries) {
-    RECT r;
-    GetWindowRect(h, &r);
-    const int closed = r.bottom - r.top;
-    if (closed == bounds.Height) break;
-    field += bounds.Height - closed;
-    SendMessageW(h, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
-  }
+  FormsBackend::FitComboHeights(*this);
   SendMessageW(h, CB_SETMINVISIBLE, win32::kDropDownCount, 0);
   // A list of fixed entries takes no typed text.
   ImmAssociateContext(h, nullptr);
@@ -429,9 +594,15 @@ void TComboBox::TItems::Clear() {
 }
 
 void TComboBox::TItems::Add(const std::u16string& s) {
-  list_.push_back(s);
+  list_.push_back({s, std::nullopt});
   if (HWND h = owner_.native_->Handle())
-    SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Wide(list_.back())));
+    SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Wide(list_.back().text)));
+}
+
+void TComboBox::TItems::SetSample(int32_t i, TSampleColour colour) {
+  if (i < 0 || i >= Count()) return;
+  list_[static_cast<size_t>(i)].sample = colour;
+  if (HWND h = owner_.native_->Handle()) InvalidateRect(h, nullptr, FALSE);
 }
 
 int32_t TComboBox::ItemIndex() const {
@@ -454,8 +625,7 @@ TButton::TButton(TWinControl& parent, const TBounds& bounds, const std::u16strin
                  bool isDefault, bool isCancel)
     : TWinControl(parent, bounds), caption_(caption), default_(isDefault), cancel_(isCancel) {
   const DWORD kind = isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-  native_->hwnd =
-      FormsBackend::CreateChild(*this, L"BUTTON", caption, WS_TABSTOP | kind, bounds.Height);
+  native_->hwnd = FormsBackend::CreateChild(*this, L"BUTTON", caption, WS_TABSTOP | kind);
 }
 TButton::~TButton() = default;
 
@@ -470,11 +640,17 @@ TForm::TForm(int32_t clientWidth, int32_t clientHeight, const std::u16string& ca
   form_ = this;
   win32::RegisterClasses();
   auto window = std::make_unique<win32::FormWindow>(*this);
-  window->Create(caption, clientWidth, clientHeight);
+  auto* w = window.get();
   native_->window = std::move(window);
+  w->Create(caption);
 }
 
-TForm::~TForm() = default;
+// The controls are gone by now; the window follows with the base.
+TForm::~TForm() {
+  if (native_->font) DeleteObject(native_->font);
+}
+
+int32_t TForm::Dpi() const { return native_->dpi; }
 
 namespace {
 RECT WindowRect(const TForm& f, const RECT& last) {

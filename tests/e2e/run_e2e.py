@@ -9,6 +9,11 @@ would read back.
 
 A private Xvfb is started when DISPLAY is unset or unreachable (or when TZ37_E2E_XVFB=1);
 it runs without key auto-repeat, so a key held down stays a single key-down.
+
+A case with "dpi" runs in a Wine prefix of its own whose display scale (LogPixels) is that
+DPI (wine-run.sh makes it, told by TZ37_DPI); sizes and screenshots are scaled from the
+96-DPI layout. "samples" actions take a screenshot and find the list's colour samples in it
+by their exact colours, which come from the "hrgb" record of the case's exchange file.
 """
 import argparse
 import json
@@ -22,7 +27,9 @@ BOM = b"\xef\xbb\xbf"
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 TITLE = "tz37 - 線色変更"
-CLIENT_SIZE = ("252", "101")
+CLIENT_SIZE = (252, 101)
+COMBO = (109, 9, 121, 24)       # ComboBox1 in the client area, at 96 DPI
+SHOT_SIZE = (420, 260)          # the screen's top-left part that a screenshot keeps, at 96 DPI
 WINDOW_DEADLINE = 120.0  # a new Wine prefix is created on the first run (10 to 20 s)
 EXIT_DEADLINE = 30.0
 KEY_PAUSE = 0.15         # lets Wine turn each X event into window messages before the next
@@ -30,6 +37,18 @@ KEY_PAUSE = 0.15         # lets Wine turn each X event into window messages befo
 
 class CaseFailure(Exception):
     pass
+
+
+def scale(x, dpi):
+    """x at dpi, rounded half away from zero as Windows' MulDiv does."""
+    q = (abs(x) * dpi + 48) // 96
+    return q if x >= 0 else -q
+
+
+def scale_rect(left, top, width, height, dpi):
+    """A 96-DPI rectangle scaled by its edges, as the dialog lays itself out."""
+    l, t = scale(left, dpi), scale(top, dpi)
+    return l, t, scale(left + width, dpi) - l, scale(top + height, dpi) - t
 
 
 def log(msg):
@@ -125,18 +144,94 @@ def describe_difference(what, expected, actual):
     return "\n".join(lines)
 
 
-def screenshot(display, path):
+def screenshot(display, path, dpi=96):
     env = dict(os.environ, DISPLAY=display)
     xwd = subprocess.run(["xwd", "-root", "-silent", "-display", display], env=env,
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=15)
     if xwd.returncode != 0:
         raise CaseFailure(f"xwd failed: {xwd.stderr.decode(errors='replace')}")
-    conv = subprocess.run(["convert", "xwd:-", "-crop", "420x260+0+0", "+repage", path],
+    crop = f"{scale(SHOT_SIZE[0], dpi)}x{scale(SHOT_SIZE[1], dpi)}+0+0"
+    conv = subprocess.run(["convert", "xwd:-", "-crop", crop, "+repage", path],
                           input=xwd.stdout, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           timeout=30)
     if conv.returncode != 0:
         raise CaseFailure(f"convert failed: {conv.stderr.decode(errors='replace')}")
     log(f"screenshot: {path}")
+
+
+def pixels(path, left, top, width, height):
+    """The RGB triples of a rectangle of a screenshot, row by row."""
+    r = subprocess.run(["convert", path, "-crop", f"{width}x{height}+{left}+{top}", "+repage",
+                        "-depth", "8", "rgb:-"], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                       timeout=30)
+    if r.returncode != 0:
+        raise CaseFailure(f"convert failed: {r.stderr.decode(errors='replace')}")
+    data = r.stdout
+    if len(data) != width * height * 3:
+        raise CaseFailure(f"{path}: {len(data)} bytes for a {width} x {height} region")
+    return [[tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
+            for y in range(height)]
+
+
+def hrgb_colours(exchange_bytes):
+    """Host colour number -> (r, g, b) from the "hrgb" record of an exchange file."""
+    text = exchange_bytes.decode("utf-8-sig", errors="replace")
+    for line in text.splitlines():
+        fields = line.split()
+        if fields and fields[0] == "hrgb":
+            return {k: (v & 255, (v >> 8) & 255, (v >> 16) & 255)
+                    for k, v in enumerate(map(int, fields[1:]), start=1)}
+    raise CaseFailure("the case's exchange file has no hrgb record")
+
+
+def sample_runs(rows, colours, min_side):
+    """The samples of the given colours found in a region, top to bottom: one entry per block
+    of consecutive rows holding at least min_side pixels of one colour; each entry is
+    (colour number, first row, number of rows, pixel count)."""
+    runs = []
+    for number, rgb in colours.items():
+        run = None
+        for y, row in enumerate(rows):
+            n = sum(1 for p in row if p == rgb)
+            if n >= min_side:
+                if run is None:
+                    run = [number, y, 0, 0]
+                run[2] += 1
+                run[3] += n
+            elif run is not None:
+                runs.append(tuple(run))
+                run = None
+        if run is not None:
+            runs.append(tuple(run))
+    return sorted(runs, key=lambda r: r[1])
+
+
+def check_samples(shot, origin, dpi, where, expected, absent, colours):
+    """The samples seen in the closed box, or below it in the open list, of a screenshot are
+    exactly the expected colour numbers, top to bottom, each a square no higher than the
+    closed box; the absent ones show nowhere in that region. The list's entries are as high
+    as the font needs, so the region runs to the screenshot's bottom."""
+    cl, ct, cw, ch = scale_rect(*COMBO, dpi)
+    if where == "closed":
+        region = (origin[0] + cl, origin[1] + ct, cw, ch)
+    elif where == "list":
+        top = origin[1] + ct + ch
+        region = (origin[0] + cl, top, cw, scale(SHOT_SIZE[1], dpi) - top)
+    else:
+        raise CaseFailure(f"unknown sample region {where!r}")
+    rows = pixels(shot, *region)
+    min_side = scale(8, dpi)
+    wanted = {k: colours[k] for k in set(expected) | set(absent)}
+    runs = sample_runs(rows, wanted, min_side)
+    seen = [r[0] for r in runs]
+    log(f"samples in the {where} region {region}: {runs}")
+    if seen != list(expected):
+        raise CaseFailure(f"{os.path.basename(shot)}: samples of colour numbers {seen} in the {where} "
+                          f"region, expected {list(expected)}")
+    for number, _, height, count in runs:
+        if not min_side <= height <= ch or count < min_side * min_side:
+            raise CaseFailure(f"{os.path.basename(shot)}: the sample of colour {number} is {height} rows "
+                              f"and {count} pixels, not a square of about the text's height")
 
 
 def wineprefix_of(wine_run):
@@ -151,8 +246,8 @@ def wineprefix_of(wine_run):
 class Program:
     """tz37.exe started under Wine in its scratch folder."""
 
-    def __init__(self, wine_run, exe, workdir, display):
-        self.env = dict(os.environ, DISPLAY=display)
+    def __init__(self, wine_run, exe, workdir, display, dpi):
+        self.env = dict(os.environ, DISPLAY=display, TZ37_DPI=str(dpi))
         self.log_path = os.path.join(workdir, "wine.log")
         self.log_file = open(self.log_path, "wb")
         self.proc = subprocess.Popen([wine_run, exe], cwd=workdir, env=self.env,
@@ -174,9 +269,10 @@ class Program:
             time.sleep(0.2)
         raise CaseFailure(f"no window titled tz37... within {WINDOW_DEADLINE:.0f} s")
 
-    def check_window(self, win, left, top):
-        """The title and the client size of the dialog (the X window is the client area), and
-        the client area standing inside the frame of a window placed at left, top."""
+    def check_window(self, win, left, top, dpi):
+        """The title and the client size of the dialog at dpi (the X window is the client area),
+        and the client area standing inside the frame of a window placed at left, top. Returns
+        the client area's position on the screen."""
         r = run_quiet(["xdotool", "getwindowname", win], self.env)
         title = r.stdout.decode("utf-8", errors="replace").rstrip("\n")
         if title != TITLE:
@@ -184,14 +280,16 @@ class Program:
         r = run_quiet(["xdotool", "getwindowgeometry", "--shell", win], self.env)
         geo = dict(l.split("=", 1) for l in r.stdout.decode().split() if "=" in l)
         size = (geo.get("WIDTH"), geo.get("HEIGHT"))
-        if size != CLIENT_SIZE:
-            raise CaseFailure(f"client area {size[0]} x {size[1]}, expected {CLIENT_SIZE[0]} x {CLIENT_SIZE[1]}")
+        want = tuple(str(scale(n, dpi)) for n in CLIENT_SIZE)
+        if size != want:
+            raise CaseFailure(f"client area {size[0]} x {size[1]}, expected {want[0]} x {want[1]} at {dpi} DPI")
         # The stored position is the whole window's: the client area lies right of the side
         # border and below the caption bar, which is the taller of the two.
         dx, dy = int(geo.get("X", left)) - left, int(geo.get("Y", top)) - top
         if not 0 < dx < dy:
             raise CaseFailure(f"client area at {geo.get('X')}, {geo.get('Y')}: not inside the frame "
                               f"of a window at {left}, {top}")
+        return left + dx, top + dy
 
     def xdotool(self, *args):
         r = run_quiet(["xdotool", *args], self.env)
@@ -242,15 +340,16 @@ def run_case(name, case, args, display):
         with open(dat, "wb") as f:
             f.write("".join(line + "\r\n" for line in case["dat"]).encode("ascii"))
 
+    dpi = case.get("dpi", 96)
     log(f"[{name}] {case.get('about', '')}")
     started = time.monotonic()
-    prog = Program(args.wine_run, exe, workdir, display.name)
+    prog = Program(args.wine_run, exe, workdir, display.name, dpi)
     exited = False
     try:
         win = prog.find_window()
         log(f"window {win} after {time.monotonic() - started:.1f} s")
         # No case moves the window, so it stands where the settings file is left to say.
-        prog.check_window(win, int(case["expect_dat"][0]), int(case["expect_dat"][1]))
+        origin = prog.check_window(win, int(case["expect_dat"][0]), int(case["expect_dat"][1]), dpi)
         prog.xdotool("windowfocus", "--sync", win)
         time.sleep(0.4)
         for action in case["actions"]:
@@ -264,10 +363,16 @@ def run_case(name, case, args, display):
                 prog.xdotool("keyup", action[1])
                 prog.held.remove(action[1])
             elif kind == "shot":
-                screenshot(display.name, os.path.join(artifacts, action[1] + ".png"))
+                screenshot(display.name, os.path.join(artifacts, action[1] + ".png"), dpi)
                 if name == args.dialog_shot_case:
                     shutil.copyfile(os.path.join(artifacts, action[1] + ".png"),
                                     os.path.join(args.artifacts, "dialog.png"))
+            elif kind == "samples":
+                # ["samples", shot name, "closed" or "list", numbers top to bottom, numbers absent]
+                shot = os.path.join(artifacts, action[1] + ".png")
+                screenshot(display.name, shot, dpi)
+                check_samples(shot, origin, dpi, action[2], action[3], action[4],
+                              hrgb_colours(original))
             elif kind == "wait_exit":
                 prog.wait_exit()
                 exited = True
@@ -281,6 +386,8 @@ def run_case(name, case, args, display):
 
     # Let the prefix's helper processes end before the display may go away.
     prefix = args.wineprefix or wineprefix_of(args.wine_run)
+    if prefix and dpi != 96:
+        prefix = f"{prefix}-dpi{dpi}"  # wine-run.sh's prefix for that DPI
     if prefix:
         try:
             run_quiet(["wineserver", "-w"], dict(os.environ, WINEPREFIX=prefix), timeout=20)
