@@ -128,7 +128,9 @@ void DropHalfAppended(TJGdata& j) {
 void ReserveLists(TJGdata& j, std::string_view bytes, platform::TextEncoding encoding) {
   if (encoding != platform::TextEncoding::Utf8 && encoding != platform::TextEncoding::Ansi)
     return;
-  std::array<size_t, 16> bound{};  // by kind
+  std::array<size_t, 16> bound{};  // by kind number
+  auto count = [&bound](auto... kinds) { (++bound[static_cast<size_t>(zar::KindNo(kinds))], ...); };
+  using K = zar::EntKind;
   const size_t n = bytes.size();
   size_t i = 0;
   while (i < n) {
@@ -142,29 +144,31 @@ void ReserveLists(TJGdata& j, std::string_view bytes, platform::TextEncoding enc
     switch (a) {
       case 'c':
         if (b == 'i') {
-          ++bound[2], ++bound[3];
-        } else if (b != '\0' && std::strchr("hvsroptkz2", b)) {
-          ++bound[4];
-          if (b == 's') ++bound[7];
+          count(K::Circle, K::Arc);
+        } else if (b == 's') {
+          count(K::Text, K::Dim);
+        } else if (b != '\0' && std::strchr("hvroptkz2", b)) {
+          count(K::Text);
         }
         break;
       case 'p':
-        if (b == 't') ++bound[5], ++bound[6];
+        if (b == 't') count(K::Point, K::Mark);
         break;
       case 'B':
-        if (b == 'L') ++bound[8];
+        if (b == 'L') count(K::Block);
         break;
       case 's':
-        if (b == 'l') ++bound[9], ++bound[10], ++bound[11];
-        if (b == 'c') ++bound[12];
-        if (b == 'e') ++bound[13];
-        if (b == 'o') ++bound[14];
-        if (b == 'g') ++bound[15];
+        // A solid of three or four corners may become one of fewer.
+        if (b == 'l') count(K::Solid2, K::Solid3, K::Solid4);
+        if (b == 'c') count(K::SolidC);
+        if (b == 'e') count(K::SolidE);
+        if (b == 'o') count(K::SolidO);
+        if (b == 'g') count(K::SolidG);
         break;
       default:
         // Lines begin with a number. A line whose first field is a word is rare; its
         // list then grows as usual.
-        if ((a >= '0' && a <= '9') || a == '-' || a == '+' || a == '.') ++bound[1];
+        if ((a >= '0' && a <= '9') || a == '-' || a == '+' || a == '.') count(K::Line);
         break;
     }
     i = platform::FindLineBreak(bytes, i);
@@ -172,7 +176,7 @@ void ReserveLists(TJGdata& j, std::string_view bytes, platform::TextEncoding enc
     ++i;
   }
   size_t all = 0;
-  for (size_t k = 1; k < 16; ++k) all += bound[k];
+  for (const size_t k : bound) all += k;
   auto room = [](size_t k) { return (k + 999) / 1000 * 1000; };
   try {
     j.EntNo.reserve(j.EntNo.size() + room(all));
