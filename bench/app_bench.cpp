@@ -22,7 +22,7 @@ namespace hl = platform::headless;
 // A mixed selection: polylines of ten segments, circles, arcs, texts, points, marks,
 // solids and single lines, moving to another layer every thousand entities.
 std::string HostFile(int entities) {
-  std::string s = "\xEF\xBB\xBF" "file=C:\\drawings\\bench.jww\r\nlg0\r\nly0\r\nlc2\r\nlt1\r\nlw0\r\n";
+  std::string s = "\xEF\xBB\xBF" "file=C:\\drawings\\bench.zar\r\nlg0\r\nly0\r\nlc2\r\nlt1\r\nlw0\r\n";
   const char* hex = "0123456789ABCDEF";
   int i = 0;
   auto num = [](int v) { return std::to_string(v); };

@@ -61,7 +61,7 @@ class NumberSource {
 std::string MakeDrawing(int entities) {
   std::string s = "\xEF\xBB\xBF";
   s.reserve(static_cast<size_t>(entities) * 48);
-  s += "file=C:\\図面\\大きな 図面.jww\r\nhk 0\r\nhs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\n"
+  s += "file=C:\\図面\\大きな 図面.zar\r\nhk 0\r\nhs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\n"
        "hzs 841 594\r\nhcw 2 2.5 3 3.5 4 5 6 7 8 10\r\nhch 2 2.5 3 3.5 4 5 6 7 8 10\r\n"
        "hcd 0 0 0 0 0 0 0 0 0 0\r\nhcc 1 2 3 4 5 6 7 8 9 1\r\nhn 0 0 841 594\r\n";
   s += "hrgb";

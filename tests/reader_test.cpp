@@ -163,7 +163,7 @@ TEST(ReaderFields, DivisionRules) {
       {u"ch 1 2 3 4 \"", {u"ch", u"1", u"2", u"3", u"4", u""}},
       {u"ch 1 2 3 4 abc def", {u"ch", u"1", u"2", u"3", u"4", u"abc", u"def"}},
       {u"cn\"$ＭＳ 明朝  B", {u"cn$ＭＳ 明朝  B"}},
-      {u"file=C:\\My Dir\\a b.jww", {u"file=C:\\My Dir\\a b.jww"}},
+      {u"file=C:\\My Dir\\a b.zar", {u"file=C:\\My Dir\\a b.zar"}},
       {u"a=b \"c\" d", {u"a=b \"c\" d"}},
       {u"a \"b=c d", {u"a", u"b=c d"}},
       {u"a =b c", {u"a", u"=b c"}},
@@ -247,7 +247,7 @@ TEST(ReaderHeader, RecordsFillTheHeaderAndLeaveWorkingStateAlone) {
   Reader r{u"pl", u"0 0 1 0"};
   r.Feed({u"hk 12.5", u"hs " + Numbered(1, 16), u"hzs 420 297.5", u"hcw " + Numbered(11, 20),
           u"hch " + Numbered(21, 30), u"hcd " + Numbered(31, 40), u"hcc " + Numbered(41, 51),
-          u"bz", u"hn -1 -2 3 4.5", u"hrgb " + Numbered(101, 108), u"file=D:\\a b.jww"});
+          u"bz", u"hn -1 -2 3 4.5", u"hrgb " + Numbered(101, 108), u"file=D:\\a b.zar"});
   r.Feed(u"1 0 2 0");
   EXPECT_EQ(r.jg.Jikukaku, 12.5);
   for (size_t k = 0; k < 16; ++k) EXPECT_EQ(r.jg.LGrpScale[k], double(k + 1));
@@ -267,7 +267,7 @@ TEST(ReaderHeader, RecordsFillTheHeaderAndLeaveWorkingStateAlone) {
   EXPECT_EQ(r.jg.AreaY2, 4.5);
   for (size_t k = 1; k <= 8; ++k) EXPECT_EQ(r.jg.RGB[k], int32_t(100 + k));
   EXPECT_EQ(r.jg.RGB[9], 0);
-  EXPECT_EQ(r.jg.ZumenFile, u"D:\\a b.jww");
+  EXPECT_EQ(r.jg.ZumenFile, u"D:\\a b.zar");
   // The polyline stayed open across the header records.
   ASSERT_EQ(r.jg.EntLineN, 2);
   EXPECT_EQ(r.jg.EntLine[1].CrvNo, 1);
@@ -310,7 +310,7 @@ TEST(ReaderHeader, TooFewValuesMakeNoHeaderRecord) {
 
 TEST(ReaderHeader, DrawingFileDropsTheFirstFiveUnitsOfTheFirstField) {
   const std::pair<std::u16string_view, std::u16string_view> cases[] = {
-      {u"file=C:\\図面 A\\b  c.jww", u"C:\\図面 A\\b  c.jww"},
+      {u"file=C:\\図面 A\\b  c.zar", u"C:\\図面 A\\b  c.zar"},
       {u"file=", u""},
       {u"xfile=abc", u"=abc"},
       // "file=" anywhere comes before every keyword, "lgn" included.
@@ -986,7 +986,7 @@ TEST(ReaderFile, FourEncodingsGiveTheSameModel) {
     ASSERT_TRUE(jg.OpenTempFile(DataFile(c.file)));
     EXPECT_EQ(jg.MojiCode, c.utf8);
     EXPECT_EQ(tztest::CheckReadModel(jg), "");
-    EXPECT_EQ(jg.ZumenFile, u"C:\\図面\\設計 表示.jww");
+    EXPECT_EQ(jg.ZumenFile, u"C:\\図面\\設計 表示.zar");
     EXPECT_EQ(jg.ZumenXsize, 420.0);
     EXPECT_EQ(jg.LGrpScale[15], 50.0);
     EXPECT_TRUE(jg.Zusun);

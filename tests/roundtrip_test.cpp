@@ -14,7 +14,7 @@
 #include "TestUtil.h"
 #include "WriterLines.h"
 #include "exchange/ZarGaibu.h"
-#include "exchange/ZarGeometry.h"
+#include "exchange/ZarRules.h"
 #include "platform/KeyState.h"
 #include "util/MyFunc.h"
 
@@ -35,7 +35,7 @@ class FileGen {
 
   void Generate(int records) {
     widths_ = Pick(0, 2) != 0;
-    header.push_back(u"file=C:\\図面 データ\\plan.jww");
+    header.push_back(u"file=C:\\図面 データ\\plan.zar");
     header.push_back(u"hk " + Num());
     header.push_back(u"hzs 420 297");
     std::u16string hcw = u"hcw", hch = u"hch", hcd = u"hcd", hcc = u"hcc";

@@ -7,6 +7,7 @@
 #include "exchange/ZarCmdText.h"
 #include "exchange/ZarColour.h"
 #include "exchange/ZarGaibu.h"
+#include "exchange/ZarRules.h"
 #include "util/MyFunc.h"
 
 namespace {
@@ -48,8 +49,16 @@ int32_t TJGdata::GetLtpNo(int32_t a) {
   return Add(a, 12);
 }
 
+int32_t TJGdata::ColOf(int32_t col, int32_t mode) {
+  return mode == zar::kSelectionIndex ? GetColNo(col) : col;
+}
+
+int32_t TJGdata::LtpOf(int32_t ltp, int32_t mode) {
+  return mode == zar::kSelectionIndex ? GetLtpNo(ltp) : ltp;
+}
+
 void TJGdata::CurMjsFallback(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col) {
-  if (mjs >= 0 && mjs <= 10) return;
+  if (zar::IsTextKind(mjs)) return;
   mjs = CurMjs;
   if (mjs == 0) {
     mw = CurMjsW;
@@ -76,7 +85,7 @@ void TJGdata::S_Lay(int32_t lay) {
 }
 
 void TJGdata::S_Col(int32_t col, int32_t mode) {
-  const int32_t c = mode == 1 ? GetColNo(col) : col;
+  const int32_t c = ColOf(col, mode);
   if (!w_FlgCol && c == w_Col) return;
   SendMem(IntLine(u"lc", c));
   w_Col = c;
@@ -85,7 +94,7 @@ void TJGdata::S_Col(int32_t col, int32_t mode) {
 }
 
 void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
-  const int32_t t = mode == 1 ? GetLtpNo(ltp) : ltp;
+  const int32_t t = LtpOf(ltp, mode);
   if (!w_FlgLtp && t == w_Ltp) return;
   SendMem(IntLine(u"lt", t));
   w_Ltp = t;
@@ -95,8 +104,7 @@ void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
 void TJGdata::S_Wid(int32_t wid) {
   // Widths go out only when the host's own records used them.
   if (!WidF) return;
-  int32_t w = wid == -1 ? CurWid : wid;
-  if (w < 0 || w > 30000) w = 0;
+  const int32_t w = zar::Width(wid, CurWid);
   if (!w_FlgWid && w == w_Wid) return;
   SendMem(IntLine(u"lw", w));
   w_Wid = w;
@@ -104,7 +112,7 @@ void TJGdata::S_Wid(int32_t wid) {
 }
 
 void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
-  int32_t c = mode == 1 ? GetColNo(col) : col;
+  int32_t c = ColOf(col, mode);
   CurMjsFallback(mjs, mw, mh, md, c);
   // Sizes are compared exactly: any change, however small, is the host's to see.
   const bool changed =
@@ -130,7 +138,7 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
 }
 
 void TJGdata::S_Mbs(int32_t mbs) {
-  const int32_t m = (mbs < 0 || mbs > 8) ? 0 : mbs;
+  const int32_t m = zar::Mbs(mbs);
   if (!w_FlgMbs && m == w_Mbs) return;
   SendMem(IntLine(u"cc", m));
   w_Mbs = m;
@@ -138,7 +146,7 @@ void TJGdata::S_Mbs(int32_t mbs) {
 }
 
 void TJGdata::S_Font(const std::u16string& fnt) {
-  const std::u16string f = zar::FreeText(fnt.empty() || fnt == u"<>" ? CurFont : fnt);
+  const std::u16string f = zar::FreeText(zar::Font(fnt, CurFont));
   if (!w_FlgFont && f == w_Font) return;
   std::u16string line;
   line.reserve(4 + f.size());
@@ -150,7 +158,7 @@ void TJGdata::S_Font(const std::u16string& fnt) {
 }
 
 void TJGdata::S_PCol(int32_t col, int32_t mode) {
-  const int32_t c = mode == 1 ? GetColNo(col) : col;
+  const int32_t c = ColOf(col, mode);
   if (!w_FlgPCol && c == w_PtCol) return;
   SendMem(IntLine(u"pn", c));
   w_PtCol = c;
@@ -158,7 +166,7 @@ void TJGdata::S_PCol(int32_t col, int32_t mode) {
 }
 
 void TJGdata::S_SCol(int32_t col) {
-  const int32_t v = (col < 0 || col > 16777215) ? 0 : col;
+  const int32_t v = zar::SolidColour(col);
   // "lc10 " is a line colour too: any other colour sent since then must be replaced.
   if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && v == w_SlCol) return;
   SendMem(IntLine(u"lc10 ", v));
@@ -169,24 +177,21 @@ void TJGdata::S_SCol(int32_t col) {
 }
 
 void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
-  auto part = [](int32_t p) { return (p < 0 || p > 255) ? 0 : p; };
-  S_SCol(part(r) + part(g) * 256 + part(b) * 65536);
+  S_SCol(zar::SolidRGB(r, g, b));
 }
 
 void TJGdata::S_Attr(int32_t att) {
-  S_Attr((att & 1) != 0, (att & 2) != 0, (att & 4) != 0, (att & 8) != 0, (att & 16) != 0);
+  static const char16_t* const kLines[] = {u"z1", u"z2", u"z3", u"z4", u"z5"};
+  const int32_t bits = zar::AttrBits(att);
+  const int32_t from = t_MemN;
+  for (int k = 0; k < 5; ++k)
+    if ((bits & (1 << k)) != 0) SendMem(std::u16string(kLines[k]));
+  t_AttrFrom = from;
+  t_AttrOpen = t_MemN > from;
 }
 
 void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
-  const int32_t from = t_MemN;
-  if (at1) SendMem(std::u16string(u"z1"));
-  if (at2) SendMem(std::u16string(u"z2"));
-  if (at3) SendMem(std::u16string(u"z3"));
-  // With bit 16 set the host gets "z5" alone, never "z4" beside it.
-  if (at4 && !at5) SendMem(std::u16string(u"z4"));
-  if (at5) SendMem(std::u16string(u"z5"));
-  t_AttrFrom = from;
-  t_AttrOpen = t_MemN > from;
+  S_Attr((at1 ? 1 : 0) | (at2 ? 2 : 0) | (at3 ? 4 : 0) | (at4 ? 8 : 0) | (at5 ? 16 : 0));
 }
 
 void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) {

@@ -1,18 +1,15 @@
 // The entity builder: setters of the working attributes and adders that put entities
 // into the model in code, with the same record shapes the reader produces.
-#include <cmath>
 #include <type_traits>
 #include <utility>
 
 #include "exchange/ZarColour.h"
 #include "exchange/ZarGaibu.h"
 #include "exchange/ZarKinds.h"
-#include "exchange/ZarGeometry.h"
+#include "exchange/ZarRules.h"
 #include "util/MyFunc.h"
 
 namespace {
-
-bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 // Arc solids (kinds 12 to 15) store their values in record order, not parameter order.
 template <class T, class Last>
@@ -59,24 +56,19 @@ void TJGdata::A_LGrp(int32_t lgrp) { w_LGrp = lgrp; }
 void TJGdata::A_Lay(int32_t lay) { w_Lay = lay; }
 
 void TJGdata::A_Col(int32_t col, int32_t mode) {
-  if (mode == 1) col = GetColNo(col);
+  col = ColOf(col, mode);
   w_Col = col;
   aCol = GetColRGB(col);
 }
 
 void TJGdata::A_Ltp(int32_t ltp, int32_t mode) {
-  if (mode == 1) ltp = GetLtpNo(ltp);
-  w_Ltp = ltp;
+  w_Ltp = LtpOf(ltp, mode);
 }
 
-void TJGdata::A_Wid(int32_t wid) {
-  if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > 30000) wid = 0;
-  w_Wid = wid;
-}
+void TJGdata::A_Wid(int32_t wid) { w_Wid = zar::Width(wid, CurWid); }
 
 void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
-  if (mode == 1) col = GetColNo(col);
+  col = ColOf(col, mode);
   CurMjsFallback(mjs, mw, mh, md, col);
   // The free size is kept for every kind, so a later switch to kind 0 finds it.
   w_MjsW = mw;
@@ -87,38 +79,29 @@ void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
   aCol = GetColRGB(col);
 }
 
-void TJGdata::A_Mbs(int32_t mbs) { w_Mbs = InRange(mbs, 0, 8) ? mbs : 0; }
+void TJGdata::A_Mbs(int32_t mbs) { w_Mbs = zar::Mbs(mbs); }
 
-void TJGdata::A_Font(const std::u16string& fnt) {
-  w_Font = (fnt.empty() || fnt == u"<>") ? CurFont : fnt;
-}
+void TJGdata::A_Font(const std::u16string& fnt) { w_Font = zar::Font(fnt, CurFont); }
 
 void TJGdata::A_PCol(int32_t col, int32_t mode) {
-  if (mode == 1) col = GetColNo(col);
+  col = ColOf(col, mode);
   w_PtCol = col;
   aCol = GetColRGB(col);
 }
 
 void TJGdata::A_SCol(int32_t col) {
-  if (!InRange(col, 0, 0xFFFFFF)) col = 0;
+  col = zar::SolidColour(col);
   w_SlCol = col;
   // col is already a packed colour; the colour-number table would turn most of them into 0.
   aSCol = col;
 }
 
 void TJGdata::A_SColRGB(int32_t r, int32_t g, int32_t b) {
-  if (!InRange(r, 0, 255)) r = 0;
-  if (!InRange(g, 0, 255)) g = 0;
-  if (!InRange(b, 0, 255)) b = 0;
-  w_SlCol = MakeRGB(r, g, b);
+  w_SlCol = zar::SolidRGB(r, g, b);
   aSCol = w_SlCol;
 }
 
-void TJGdata::A_Attr(int32_t att) {
-  int32_t a = att & (1 | 2 | 4 | 16);
-  if ((att & 8) != 0 && (att & 16) == 0) a += 8;
-  w_Attr = a;
-}
+void TJGdata::A_Attr(int32_t att) { w_Attr = zar::AttrBits(att); }
 
 int32_t TJGdata::GetColRGB(int32_t n) { return zar::FixedColourRGB(n).value_or(0); }
 
@@ -149,8 +132,8 @@ void TJGdata::A_Ten(const TZarEntAttr& at, double ax, double ay) {
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
-  if (!InRange(acod, -7, 11)) acod = -3;
-  if (zar::NearZero(abai)) abai = 1.0;
+  acod = zar::MarkCode(acod);
+  abai = zar::MarkScale(abai);
   TZarEntMark& r = AppendEnt<zar::EntKind::Mark>();
   r.px = ax;
   r.py = ay;
@@ -198,8 +181,8 @@ void TJGdata::A_Arc(const TZarEntAttr& at, double ax, double ay, double ar, doub
 
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
                      const std::u16string& am) {
-  if ((zar::NearZero(ax2) && zar::NearZero(ay2)) || IsBlank(am)) return;
-  if (!InRange(ano, 0, 9)) ano = 0;
+  if (zar::NoDirection(ax2, ay2) || IsBlank(am)) return;
+  ano = zar::TextNo(ano);
   std::u16string st = am;  // am may be a stored text that the append below moves
   TZarEntText& r = AppendEnt<zar::EntKind::Text>();
   r.no = ano;
@@ -219,16 +202,10 @@ void TJGdata::A_Text(const TZarEntAttr& at, int32_t ano, double ax1, double ay1,
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
   if (zar::Coincide(lx1, ly1, lx2, ly2)) return;
-  if (zar::NearZero(tx2) && zar::NearZero(ty2)) return;
+  if (zar::NoDirection(tx2, ty2)) return;
   // m may be a stored text that the append below moves, so the text is settled first.
   std::u16string st;
-  if (IsBlank(m)) {
-    // The line's length to the nearest multiple of 1e-10, halves upward.
-    const double len = Distance(lx1, ly1, lx2, ly2);
-    st = FloatStr(std::trunc(len / 1e-10 + 0.5) * 1e-10);
-  } else {
-    st = m;
-  }
+  st = IsBlank(m) ? FloatStr(zar::DimLength(lx1, ly1, lx2, ly2)) : m;
   TZarEntDim& r = AppendEnt<zar::EntKind::Dim>();
   SetEntAttr(r.lin.att);
   r.lin.CrvNo = 0;
@@ -258,7 +235,8 @@ void TJGdata::A_Dim(const TZarEntAttr& at, double lx1, double ly1, double lx2, d
   r->lin.att = a;
   r->txt.att = a;
   // A text of a fixed kind keeps the kind's colour.
-  if (InRange(r->txt.cn, 1, 10)) r->txt.att.Col = Mojisyu[static_cast<size_t>(r->txt.cn)].MjsC;
+  if (zar::IsFixedTextKind(r->txt.cn))
+    r->txt.att.Col = Mojisyu[static_cast<size_t>(r->txt.cn)].MjsC;
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
@@ -332,55 +310,48 @@ void TJGdata::A_Solid4(const TZarEntAttr& at, double ax1, double ay1, double ax2
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
-  if (zar::BadRadius(ar) || zar::NearZero(ah)) return;
-  if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
+  if (zar::BadRadius(ar) || zar::NearZero(ah) || !zar::IsSolidCCode(acod)) return;
   SetArcSolid(AppendEnt<zar::EntKind::SolidC>(), w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
 }
 
 void TJGdata::A_SolidC(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
                        double aka, double asa, double ada, int32_t acod) {
-  AddWithAttr<zar::EntKind::SolidC>(*this, at, [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
+  AddWithAttr<zar::EntKind::SolidC>(*this, at,
+                                    [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
-  if (zar::BadRadius(ar) || zar::NearZero(ah)) return;
-  if (acod != 0 && acod != 100) return;
+  if (zar::BadRadius(ar) || zar::NearZero(ah) || !zar::IsSolidDCode(acod)) return;
   SetArcSolid(AppendEnt<zar::EntKind::SolidE>(), w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
 }
 
 void TJGdata::A_SolidD(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
                        double aka, double asa, double ada, int32_t acod) {
-  AddWithAttr<zar::EntKind::SolidE>(*this, at, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
+  AddWithAttr<zar::EntKind::SolidE>(*this, at,
+                                    [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
-
-namespace {
-
-// Arc solids with an inner radius need both radii usable and the ring not empty.
-bool BadRing(double ar, double ari, double ah) {
-  return zar::BadRadius(ar) || zar::BadRadius(ari) || ari >= ar - zar::kTol || zar::NearZero(ah);
-}
-
-}  // namespace
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  if (BadRing(ar, ari, ah)) return;
+  if (zar::BadRing(ar, ari, ah)) return;
   SetArcSolid(AppendEnt<zar::EntKind::SolidO>(), w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
 }
 
 void TJGdata::A_SolidO(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
                        double aka, double asa, double ada, double ari) {
-  AddWithAttr<zar::EntKind::SolidO>(*this, at, [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
+  AddWithAttr<zar::EntKind::SolidO>(*this, at,
+                                    [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
 }
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  if (BadRing(ar, ari, ah)) return;
+  if (zar::BadRing(ar, ari, ah)) return;
   SetArcSolid(AppendEnt<zar::EntKind::SolidG>(), w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
 }
 
 void TJGdata::A_SolidG(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
                        double aka, double asa, double ada, double ari) {
-  AddWithAttr<zar::EntKind::SolidG>(*this, at, [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
+  AddWithAttr<zar::EntKind::SolidG>(*this, at,
+                                    [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
 }

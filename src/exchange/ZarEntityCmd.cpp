@@ -1,9 +1,6 @@
 // Entity commands: one output line per entity (three for a dimension, a framed block
 // for a polyline); degenerate geometry sends nothing.
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -11,7 +8,7 @@
 
 #include "exchange/ZarCmdText.h"
 #include "exchange/ZarGaibu.h"
-#include "exchange/ZarGeometry.h"
+#include "exchange/ZarRules.h"
 #include "util/MyFunc.h"
 
 namespace {
@@ -28,12 +25,8 @@ std::u16string& NewLine(std::u16string_view keyword) {
 const char16_t* TextKeyword(int32_t no) {
   static const char16_t* const kKeywords[] = {u"ch ", u"cv ", u"cs ", u"cr ", u"co ",
                                               u"cp ", u"ct ", u"ck ", u"cz ", u"c2 "};
-  if (no < 0 || no >= static_cast<int32_t>(std::size(kKeywords))) return kKeywords[0];
-  return kKeywords[no];
+  return kKeywords[zar::TextNo(no)];
 }
-
-// A text needs a direction: a vector with both components near zero has none.
-bool NoDirection(double x, double y) { return zar::NearZero(x) && zar::NearZero(y); }
 
 // The free text of a text line: a space, a double quote, then the text to the end.
 void AppendQuoted(std::u16string& line, std::u16string_view text) {
@@ -54,11 +47,6 @@ const std::u16string& ArcSolidLine(std::u16string_view keyword, double x, double
   else
     AppendFloatStr(line, last);
   return line;
-}
-
-// An inner radius must be usable and stay clearly inside the outer one.
-bool BadRing(double r, double ri, double h) {
-  return zar::BadRadius(r) || zar::BadRadius(ri) || ri >= r - zar::kTol || zar::NearZero(h);
 }
 
 }  // namespace
@@ -109,12 +97,10 @@ void TJGdata::S_Ten(double x, double y) {
 }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
-  if (cod < -7 || cod > 11) cod = -3;
-  if (zar::NearZero(bai)) bai = 1.0;
   std::u16string& line = NewLine(u"pt ");
-  zar::AppendFields(line, x, y, bai, ang);
+  zar::AppendFields(line, x, y, zar::MarkScale(bai), ang);
   line += u' ';
-  AppendIntStr(line, cod);
+  AppendIntStr(line, zar::MarkCode(cod));
   SendMem(line);
 }
 
@@ -134,7 +120,7 @@ void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
                      const std::u16string& m) {
-  if (NoDirection(x2, y2) || IsBlank(m)) return DropAttrLines();
+  if (zar::NoDirection(x2, y2) || IsBlank(m)) return DropAttrLines();
   std::u16string& line = NewLine(TextKeyword(no));
   zar::AppendFields(line, x1, y1, x2, y2);
   AppendQuoted(line, m);
@@ -143,7 +129,7 @@ void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
-  if (zar::Coincide(lx1, ly1, lx2, ly2) || NoDirection(tx2, ty2)) return DropAttrLines();
+  if (zar::Coincide(lx1, ly1, lx2, ly2) || zar::NoDirection(tx2, ty2)) return DropAttrLines();
   SendMem(std::u16string(u"msg"));
 
   std::u16string& line = NewLine(u"");
@@ -153,11 +139,8 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   std::u16string& text = NewLine(u"cs ");
   zar::AppendFields(text, tx1, ty1, tx2, ty2);
   if (IsBlank(m)) {
-    // A dimension without its own text shows its length, rounded to the tolerance.
-    const double len =
-        std::trunc(Distance(lx1, ly1, lx2, ly2) / zar::kTol + 0.5) * zar::kTol;
     text += u" \"";
-    AppendFloatStr(text, len);
+    AppendFloatStr(text, zar::DimLength(lx1, ly1, lx2, ly2));
   } else {
     AppendQuoted(text, m);
   }
@@ -197,26 +180,24 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
-  if (zar::BadRadius(r) || zar::NearZero(h)) return DropAttrLines();
-  if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return DropAttrLines();
+  if (zar::BadRadius(r) || zar::NearZero(h) || !zar::IsSolidCCode(cod)) return DropAttrLines();
   SendMem(ArcSolidLine(u"sc ", x, y, r, h, ka, sa, da, cod));
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
-  if (zar::BadRadius(r) || zar::NearZero(h)) return DropAttrLines();
-  if (cod != 0 && cod != 100) return DropAttrLines();
+  if (zar::BadRadius(r) || zar::NearZero(h) || !zar::IsSolidDCode(cod)) return DropAttrLines();
   SendMem(ArcSolidLine(u"se ", x, y, r, h, ka, sa, da, cod));
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-  if (BadRing(r, ri, h)) return DropAttrLines();
+  if (zar::BadRing(r, ri, h)) return DropAttrLines();
   SendMem(ArcSolidLine(u"so ", x, y, r, h, ka, sa, da, ri));
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-  if (BadRing(r, ri, h)) return DropAttrLines();
+  if (zar::BadRing(r, ri, h)) return DropAttrLines();
   SendMem(ArcSolidLine(u"sg ", x, y, r, h, ka, sa, da, ri));
 }

@@ -133,6 +133,7 @@ struct TJGdataProbe;
 
 namespace zar {
 enum class EntKind : int32_t;  // the entity kinds, ZarKinds.h
+struct RecordRow;              // a record of the exchange file, ZarReader.h
 }
 
 class TJGdata {
@@ -361,8 +362,20 @@ class TJGdata {
  private:
   friend struct TJGdataProbe;
 
-  // Reader.
+  // Reader. ParseTempLine divides a line into fields and picks its record from the ordered
+  // table of ZarReader.h; each family of records has its own applier.
   void ParseTempLine(std::u16string_view line);
+  void ReadHeader(const zar::RecordRow& rec);
+  void ReadAttribute(const zar::RecordRow& rec);
+  void ReadGrouping(const zar::RecordRow& rec);
+  void ReadEntity(const zar::RecordRow& rec);
+  void ReadText(TZarEntText& t);
+  template <zar::EntKind K>
+  void ReadArcSolid();
+  // Field k of the current line as text, number and integer; empty or 0 past the last.
+  std::u16string_view Fld(int32_t k) const;
+  double FldNum(int32_t k) const;
+  int32_t FldInt(int32_t k) const;
   // Field storage reused from line to line: the fields of the current line stand one
   // after another in r_Fld, field k ending at r_FldEnd[k]; r_FldN is their count.
   std::u16string r_Fld;
@@ -386,10 +399,13 @@ class TJGdata {
 
   // Attribute commands.
   int32_t GetColNo(int32_t a);
+  int32_t GetLtpNo(int32_t a);
+  // The colour or line type that a mode argument (ZarRules.h) makes of a value.
+  int32_t ColOf(int32_t col, int32_t mode);
+  int32_t LtpOf(int32_t ltp, int32_t mode);
   // A text kind outside 0..10 stands for the current one, with the current free size
   // and colour when that is kind 0. Shared by S_Mjs and A_Mjs.
   void CurMjsFallback(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col);
-  int32_t GetLtpNo(int32_t a);
 
   // Builder.
   int32_t GetColRGB(int32_t n);

@@ -44,7 +44,8 @@ struct KindRow {
   static constexpr int32_t number = KindNo(K);
   static constexpr auto list = List;
   static constexpr auto count = Count;
-  using Record = typename std::remove_reference_t<decltype(std::declval<TJGdata&>().*List)>::value_type;
+  using Record =
+      typename std::remove_reference_t<decltype(std::declval<TJGdata&>().*List)>::value_type;
   std::string_view name;
 };
 

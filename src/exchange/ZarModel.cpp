@@ -1,6 +1,7 @@
 // The drawing model: construction, reset, release and registration of entities.
 #include "exchange/ZarGaibu.h"
 #include "exchange/ZarKinds.h"
+#include "exchange/ZarRules.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ void TJGdata::SetEntAttr(TZarEntAttr& att) {
 void TJGdata::SetTextAttr(TZarEntText& t) {
   t.cc = w_Mbs;
   t.cn = w_Mjs;
-  if (t.cn >= 1 && t.cn <= 10) {
+  if (zar::IsFixedTextKind(t.cn)) {
     const TZarMojisyu& m = Mojisyu[static_cast<size_t>(t.cn)];
     t.mw = m.MjsW;
     t.mh = m.MjsH;

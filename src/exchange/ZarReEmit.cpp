@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "exchange/ZarGeometry.h"
+#include "exchange/ZarRules.h"
 #include "util/MyFunc.h"
 
 namespace zar {
@@ -15,8 +15,6 @@ namespace {
 
 // Entities between two progress calls, which are also the Escape polls.
 constexpr int32_t kPollStep = 100;
-
-bool IsLayerNo(int32_t v) { return v >= 0 && v <= 15; }
 
 // -1 is the only value that keeps the stored one.
 int32_t Pick(int32_t over, int32_t stored) { return over == -1 ? stored : over; }

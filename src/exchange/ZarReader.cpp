@@ -11,6 +11,7 @@
 #include "exchange/ZarGaibu.h"
 #include "exchange/ZarKinds.h"
 #include "exchange/ZarReader.h"
+#include "exchange/ZarRules.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 #include "util/MyFunc.h"
@@ -84,10 +85,8 @@ int32_t HexDigitAfterKeyword(std::u16string_view f0) {
   const std::u16string_view d = Mid(f0, 2, 1);
   const char16_t text[2] = {u'$', d.empty() ? u'\0' : d[0]};
   const int32_t v = ToInt(std::u16string_view(text, 1 + d.size()));
-  return v < 0 || v > 15 ? 0 : v;
+  return zar::IsLayerNo(v) ? v : 0;
 }
-
-bool InRange16(int32_t v) { return v >= 0 && v <= 15; }
 
 // Solid corners coincide within 1e-12 here, a difference of exactly 1e-12 included; the
 // writer and the builder use their own 1e-10 rule.
@@ -219,101 +218,86 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   return read;
 }
 
-void TJGdata::ParseTempLine(std::u16string_view line) {
-  using zar::RecordAct;
-  r_FldN = zar::DivideFields(line, r_Fld, r_FldEnd);
-  const int32_t n = r_FldN;
-  auto f = [this, n](int32_t k) -> std::u16string_view {
-    if (k < 0 || k >= n) return {};
-    const size_t b = k == 0 ? 0 : r_FldEnd[static_cast<size_t>(k) - 1];
-    return std::u16string_view(r_Fld).substr(b, r_FldEnd[static_cast<size_t>(k)] - b);
-  };
-  auto num = [&f](int32_t k) { return ToFloat(f(k)); };
-  auto integer = [&f](int32_t k) { return ToInt(f(k)); };
-  const std::u16string_view f0 = f(0);
-  if (n == 1 && f0.empty()) return;
+// --- One line ------------------------------------------------------------------------------
 
-  const int32_t row = zar::FindRecord(f0, n);
+std::u16string_view TJGdata::Fld(int32_t k) const {
+  if (k < 0 || k >= r_FldN) return {};
+  const size_t b = k == 0 ? 0 : r_FldEnd[static_cast<size_t>(k) - 1];
+  return std::u16string_view(r_Fld).substr(b, r_FldEnd[static_cast<size_t>(k)] - b);
+}
+
+double TJGdata::FldNum(int32_t k) const { return ToFloat(Fld(k)); }
+
+int32_t TJGdata::FldInt(int32_t k) const { return ToInt(Fld(k)); }
+
+void TJGdata::ParseTempLine(std::u16string_view line) {
+  r_FldN = zar::DivideFields(line, r_Fld, r_FldEnd);
+  const std::u16string_view f0 = Fld(0);
+  if (r_FldN == 1 && f0.empty()) return;
+  const int32_t row = zar::FindRecord(f0, r_FldN);
   if (row < 0) return;
   const zar::RecordRow& rec = zar::kRecords[row];
+  switch (zar::FamilyOf(rec.act)) {
+    case zar::RecordFamily::Header:
+      ReadHeader(rec);
+      break;
+    case zar::RecordFamily::Attribute:
+      ReadAttribute(rec);
+      break;
+    case zar::RecordFamily::Grouping:
+      ReadGrouping(rec);
+      break;
+    case zar::RecordFamily::Entity:
+      ReadEntity(rec);
+      break;
+  }
+}
 
-  auto endEntity = [this] {
-    w_Attr = 0;
-    w_IPNo = 0;
-    w_CrvFl = false;
-    w_DimFl = false;
-  };
-  // What a text and a dimension's text take from the working state and the fields.
-  auto fillText = [&](TZarEntText& t) {
-    SetTextAttr(t);
-    t.x1 = num(1);
-    t.y1 = num(2);
-    t.x2 = num(3);
-    t.y2 = num(4);
-    t.st = f(5);
-  };
-  auto solid2 = [&](Corner a, Corner b) {
-    TZarEntSld2& s = AppendEnt<zar::EntKind::Solid2>();
-    s.Color = w_SlCol;
-    s.x1 = a.x, s.y1 = a.y, s.x2 = b.x, s.y2 = b.y;
-  };
-  auto solid3 = [&](Corner a, Corner b, Corner c) {
-    TZarEntSld3& s = AppendEnt<zar::EntKind::Solid3>();
-    s.Color = w_SlCol;
-    s.x1 = a.x, s.y1 = a.y, s.x2 = b.x, s.y2 = b.y, s.x3 = c.x, s.y3 = c.y;
-  };
-  auto corner = [&num](int32_t k) { return Corner{num(k), num(k + 1)}; };
-  auto arcSolidC = [&](TZarEntSldC& s) {
-    s.Color = w_SlCol;
-    s.cx = num(1), s.cy = num(2), s.cr = num(3), s.he = num(4), s.ka = num(5), s.sa = num(6),
-    s.da = num(7);
-    s.fl = integer(8);
-  };
-  auto arcSolidD = [&](TZarEntSldD& s) {
-    s.Color = w_SlCol;
-    s.cx = num(1), s.cy = num(2), s.cr = num(3), s.he = num(4), s.ka = num(5), s.sa = num(6),
-    s.da = num(7), s.ri = num(8);
-  };
+// --- Header records: the drawing's description; the working state stays as it is ------------
 
+void TJGdata::ReadHeader(const zar::RecordRow& rec) {
+  using zar::RecordAct;
+  const int32_t n = r_FldN;
+  const std::u16string_view f0 = Fld(0);
   switch (rec.act) {
     case RecordAct::DrawingFile:
       ZumenFile = From(f0, 5);
       break;
     case RecordAct::Jikukaku:
-      Jikukaku = num(1);
+      Jikukaku = FldNum(1);
       break;
     case RecordAct::LGrpScale:
-      for (int32_t k = 1; k <= 16; ++k) LGrpScale[static_cast<size_t>(k) - 1] = num(k);
+      for (int32_t k = 1; k <= 16; ++k) LGrpScale[static_cast<size_t>(k) - 1] = FldNum(k);
       break;
     case RecordAct::SheetSize:
-      ZumenXsize = num(1);
-      ZumenYsize = num(2);
+      ZumenXsize = FldNum(1);
+      ZumenYsize = FldNum(2);
       break;
     case RecordAct::MjsW:
-      for (int32_t k = 1; k <= 10; ++k) Mojisyu[static_cast<size_t>(k)].MjsW = num(k);
+      for (int32_t k = 1; k <= 10; ++k) Mojisyu[static_cast<size_t>(k)].MjsW = FldNum(k);
       break;
     case RecordAct::MjsH:
-      for (int32_t k = 1; k <= 10; ++k) Mojisyu[static_cast<size_t>(k)].MjsH = num(k);
+      for (int32_t k = 1; k <= 10; ++k) Mojisyu[static_cast<size_t>(k)].MjsH = FldNum(k);
       break;
     case RecordAct::MjsD:
-      for (int32_t k = 1; k <= 10; ++k) Mojisyu[static_cast<size_t>(k)].MjsD = num(k);
+      for (int32_t k = 1; k <= 10; ++k) Mojisyu[static_cast<size_t>(k)].MjsD = FldNum(k);
       break;
     case RecordAct::MjsC:
-      for (int32_t k = 1; k <= 10; ++k) Mojisyu[static_cast<size_t>(k)].MjsC = integer(k);
+      for (int32_t k = 1; k <= 10; ++k) Mojisyu[static_cast<size_t>(k)].MjsC = FldInt(k);
       break;
     case RecordAct::Zusun:
       Zusun = true;
       break;
     case RecordAct::Area:
-      AreaX1 = num(1);
-      AreaY1 = num(2);
-      AreaX2 = num(3);
-      AreaY2 = num(4);
+      AreaX1 = FldNum(1);
+      AreaY1 = FldNum(2);
+      AreaX2 = FldNum(3);
+      AreaY2 = FldNum(4);
       break;
     case RecordAct::Rgb: {
       // Values beyond the 356th have no entry and are ignored.
       const int32_t last = std::min(n - 1, static_cast<int32_t>(RGB.size()) - 1);
-      for (int32_t k = 1; k <= last; ++k) RGB[static_cast<size_t>(k)] = integer(k);
+      for (int32_t k = 1; k <= last; ++k) RGB[static_cast<size_t>(k)] = FldInt(k);
       break;
     }
     case RecordAct::LGrpName:
@@ -322,9 +306,9 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
       // names no entry; the record then writes nothing.
       std::u16string* name = nullptr;
       if (rec.act == RecordAct::LGrpName) {
-        if (InRange16(w_LGrp) && static_cast<size_t>(w_LGrp) < LGrpName.size())
+        if (zar::IsLayerNo(w_LGrp) && static_cast<size_t>(w_LGrp) < LGrpName.size())
           name = &LGrpName[static_cast<size_t>(w_LGrp)];
-      } else if (InRange16(w_LGrp) && InRange16(w_Lay)) {
+      } else if (zar::IsLayerNo(w_LGrp) && zar::IsLayerNo(w_Lay)) {
         const size_t e = static_cast<size_t>(16 * w_LGrp + w_Lay);
         if (e < LayName.size()) name = &LayName[e];
       }
@@ -332,11 +316,45 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
       std::u16string s(From(f0, 3));
       for (int32_t k = 1; k < n; ++k) {
         s += u' ';
-        s += f(k);
+        s += Fld(k);
       }
       *name = std::move(s);
       break;
     }
+    case RecordAct::IndPoint: {
+      struct Mark {
+        std::u16string_view text;
+        int32_t code;
+      };
+      static constexpr Mark kMarks[] = {{u"-", 1}, {u"ln", 2}, {u"ci", 3}, {u"ch", 4}};
+      std::u16string_view number = From(f0, 2);
+      int32_t code = 0;
+      for (const Mark& m : kMarks) {
+        const int32_t p = PosOf(m.text, f0);
+        if (p >= 0) {
+          number = Mid(f0, 2, p - 2);
+          code = m.code;
+        }
+      }
+      const int32_t k = ToInt(number);
+      if (k >= 1 && k <= 99 && static_cast<size_t>(k) < IPoints.size()) {
+        IPoints[static_cast<size_t>(k)] = TZarIndPoint{true, FldNum(1), FldNum(2), code};
+        ++IPointN;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// --- Attribute records: the working attributes for the entities that follow -----------------
+
+void TJGdata::ReadAttribute(const zar::RecordRow& rec) {
+  using zar::RecordAct;
+  const int32_t n = r_FldN;
+  const std::u16string_view f0 = Fld(0);
+  switch (rec.act) {
     case RecordAct::LGrp: {
       const int32_t g = HexDigitAfterKeyword(f0);
       if (w_FlgLGrp) {
@@ -345,7 +363,7 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
       }
       w_LGrp = g;
       if (n >= 2 && static_cast<size_t>(w_LGrp) < LGrpStat.size())
-        LGrpStat[static_cast<size_t>(w_LGrp)] = integer(1);
+        LGrpStat[static_cast<size_t>(w_LGrp)] = FldInt(1);
       w_CrvFl = false;
       break;
     }
@@ -356,9 +374,9 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
         w_FlgLay = false;
       }
       w_Lay = l;
-      if (n >= 2 && InRange16(w_LGrp)) {
+      if (n >= 2 && zar::IsLayerNo(w_LGrp)) {
         const size_t e = static_cast<size_t>(16 * w_LGrp + w_Lay);
-        if (e < LayStat.size()) LayStat[e] = integer(1);
+        if (e < LayStat.size()) LayStat[e] = FldInt(1);
       }
       w_CrvFl = false;
       break;
@@ -370,7 +388,7 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
         w_FlgCol = false;
       }
       w_Col = c;
-      if (c == 10 && n >= 2) w_SlCol = integer(1);
+      if (c == 10 && n >= 2) w_SlCol = FldInt(1);
       w_CrvFl = false;
       break;
     }
@@ -408,29 +426,27 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
       if (w_FlgMjs) {
         CurMjs = k;
         if (size) {
-          CurMjsW = num(1);
-          CurMjsH = num(2);
-          CurMjsD = num(3);
-          CurMjsC = integer(4);
+          CurMjsW = FldNum(1);
+          CurMjsH = FldNum(2);
+          CurMjsD = FldNum(3);
+          CurMjsC = FldInt(4);
         }
         w_FlgMjs = false;
       }
       w_Mjs = k;
       if (size) {
-        w_MjsW = num(1);
-        w_MjsH = num(2);
-        w_MjsD = num(3);
-        w_MjsC = integer(4);
+        w_MjsW = FldNum(1);
+        w_MjsH = FldNum(2);
+        w_MjsD = FldNum(3);
+        w_MjsC = FldInt(4);
       }
       w_CrvFl = false;
       break;
     }
-    case RecordAct::Mbs: {
-      const int32_t m = ToInt(Mid(f0, 2, 1));
-      w_Mbs = m < 0 || m > 8 ? 0 : m;
+    case RecordAct::Mbs:
+      w_Mbs = zar::Mbs(ToInt(Mid(f0, 2, 1)));
       w_CrvFl = false;
       break;
-    }
     case RecordAct::AttrBit:
       w_Attr |= rec.arg;  // adding a bit that is clear
       break;
@@ -438,6 +454,26 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
       w_PtCol = ToInt(From(f0, 2));
       w_CrvFl = false;
       break;
+    case RecordAct::IndPointNo: {
+      int32_t length = StrLength(f0);
+      static constexpr std::u16string_view kMarks[] = {u"ln", u"ci", u"ch"};
+      for (const std::u16string_view mark : kMarks) {
+        const int32_t p = PosOf(mark, f0);
+        if (p >= 3) length = p - 3;
+      }
+      w_IPNo = ToInt(Mid(f0, 3, length));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// --- Grouping records: polylines and dimension groups ---------------------------------------
+
+void TJGdata::ReadGrouping(const zar::RecordRow& rec) {
+  using zar::RecordAct;
+  switch (rec.act) {
     case RecordAct::PolyLine:
       ++w_CrvNo;
       w_CrvFl = true;
@@ -451,93 +487,99 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
       w_CrvFl = false;
       w_DimFl = false;
       break;
-    case RecordAct::IndPoint: {
-      struct Mark {
-        std::u16string_view text;
-        int32_t code;
-      };
-      static constexpr Mark kMarks[] = {{u"-", 1}, {u"ln", 2}, {u"ci", 3}, {u"ch", 4}};
-      std::u16string_view number = From(f0, 2);
-      int32_t code = 0;
-      for (const Mark& m : kMarks) {
-        const int32_t p = PosOf(m.text, f0);
-        if (p >= 0) {
-          number = Mid(f0, 2, p - 2);
-          code = m.code;
-        }
-      }
-      const int32_t k = ToInt(number);
-      if (k >= 1 && k <= 99 && static_cast<size_t>(k) < IPoints.size()) {
-        IPoints[static_cast<size_t>(k)] = TZarIndPoint{true, num(1), num(2), code};
-        ++IPointN;
-      }
+    default:
       break;
-    }
-    case RecordAct::IndPointNo: {
-      int32_t length = StrLength(f0);
-      static constexpr std::u16string_view kMarks[] = {u"ln", u"ci", u"ch"};
-      for (const std::u16string_view mark : kMarks) {
-        const int32_t p = PosOf(mark, f0);
-        if (p >= 3) length = p - 3;
-      }
-      w_IPNo = ToInt(Mid(f0, 3, length));
-      break;
-    }
+  }
+}
+
+// --- Entity records -----------------------------------------------------------------------------
+
+// What a text and a dimension's text take from the working state and the fields.
+void TJGdata::ReadText(TZarEntText& t) {
+  SetTextAttr(t);
+  t.x1 = FldNum(1);
+  t.y1 = FldNum(2);
+  t.x2 = FldNum(3);
+  t.y2 = FldNum(4);
+  t.st = Fld(5);
+}
+
+template <zar::EntKind K>
+void TJGdata::ReadArcSolid() {
+  auto& s = AppendEnt<K>();
+  s.Color = w_SlCol;
+  s.cx = FldNum(1), s.cy = FldNum(2), s.cr = FldNum(3), s.he = FldNum(4), s.ka = FldNum(5);
+  s.sa = FldNum(6), s.da = FldNum(7);
+  if constexpr (K == zar::EntKind::SolidC || K == zar::EntKind::SolidE) {
+    s.fl = FldInt(8);
+  } else {
+    s.ri = FldNum(8);
+  }
+}
+
+void TJGdata::ReadEntity(const zar::RecordRow& rec) {
+  using zar::EntKind;
+  using zar::RecordAct;
+  auto corner = [this](int32_t k) { return Corner{FldNum(k), FldNum(k + 1)}; };
+  auto solid2 = [this](Corner a, Corner b) {
+    TZarEntSld2& s = AppendEnt<EntKind::Solid2>();
+    s.Color = w_SlCol;
+    s.x1 = a.x, s.y1 = a.y, s.x2 = b.x, s.y2 = b.y;
+  };
+  auto solid3 = [this](Corner a, Corner b, Corner c) {
+    TZarEntSld3& s = AppendEnt<EntKind::Solid3>();
+    s.Color = w_SlCol;
+    s.x1 = a.x, s.y1 = a.y, s.x2 = b.x, s.y2 = b.y, s.x3 = c.x, s.y3 = c.y;
+  };
+  switch (rec.act) {
     case RecordAct::Circle: {
-      TZarEntCircle& c = AppendEnt<zar::EntKind::Circle>();
-      c.cx = num(1), c.cy = num(2), c.cr = num(3);
-      endEntity();
+      TZarEntCircle& c = AppendEnt<EntKind::Circle>();
+      c.cx = FldNum(1), c.cy = FldNum(2), c.cr = FldNum(3);
       break;
     }
     case RecordAct::Arc: {
-      TZarEntArc& a = AppendEnt<zar::EntKind::Arc>();
-      a.cx = num(1), a.cy = num(2), a.cr = num(3), a.sa = num(4), a.ea = num(5), a.he = num(6),
-      a.ka = num(7);
-      endEntity();
+      TZarEntArc& a = AppendEnt<EntKind::Arc>();
+      a.cx = FldNum(1), a.cy = FldNum(2), a.cr = FldNum(3), a.sa = FldNum(4), a.ea = FldNum(5);
+      a.he = FldNum(6), a.ka = FldNum(7);
       break;
     }
     case RecordAct::Text:
       if (w_DimFl && rec.arg == 2) {
-        TZarEntDim& d = AppendEnt<zar::EntKind::Dim>();
+        TZarEntDim& d = AppendEnt<EntKind::Dim>();
         d.lin.att = EntSunLine.att;
         d.lin.CrvNo = 0;
         d.lin.x1 = EntSunLine.x1, d.lin.y1 = EntSunLine.y1;
         d.lin.x2 = EntSunLine.x2, d.lin.y2 = EntSunLine.y2;
         SetEntAttr(d.txt.att);
         d.txt.no = 2;
-        fillText(d.txt);
+        ReadText(d.txt);
       } else {
-        TZarEntText& t = AppendEnt<zar::EntKind::Text>();
+        TZarEntText& t = AppendEnt<EntKind::Text>();
         t.no = rec.arg;
-        fillText(t);
+        ReadText(t);
       }
-      endEntity();
       break;
     case RecordAct::Point: {
-      TZarEntPnt& pt = AppendEnt<zar::EntKind::Point>();
-      pt.px = num(1), pt.py = num(2);
+      TZarEntPnt& pt = AppendEnt<EntKind::Point>();
+      pt.px = FldNum(1), pt.py = FldNum(2);
       pt.att.Col = w_PtCol;
-      endEntity();
       break;
     }
     case RecordAct::Mark: {
-      TZarEntMark& m = AppendEnt<zar::EntKind::Mark>();
-      m.px = num(1), m.py = num(2), m.bai = num(3), m.ang = num(4);
-      m.cod = integer(5);
+      TZarEntMark& m = AppendEnt<EntKind::Mark>();
+      m.px = FldNum(1), m.py = FldNum(2), m.bai = FldNum(3), m.ang = FldNum(4);
+      m.cod = FldInt(5);
       m.att.Col = w_PtCol;
-      endEntity();
       break;
     }
     case RecordAct::Block: {
-      TZarEntBlk& b = AppendEnt<zar::EntKind::Block>();
-      b.px = num(1), b.py = num(2);
-      b.nam = f(3);
-      endEntity();
+      TZarEntBlk& b = AppendEnt<EntKind::Block>();
+      b.px = FldNum(1), b.py = FldNum(2);
+      b.nam = Fld(3);
       break;
     }
     case RecordAct::Solid2:
       solid2(corner(1), corner(3));
-      endEntity();
       break;
     case RecordAct::Solid3: {
       const Corner p1 = corner(1), p2 = corner(3), p3 = corner(5);
@@ -547,7 +589,6 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
         solid2(p1, p2);
       else
         solid3(p1, p2, p3);
-      endEntity();
       break;
     }
     case RecordAct::Solid4: {
@@ -565,45 +606,47 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
       } else if (SameCorner(p2, p1)) {
         solid3(p1, p3, p4);
       } else {
-        TZarEntSld4& s = AppendEnt<zar::EntKind::Solid4>();
+        TZarEntSld4& s = AppendEnt<EntKind::Solid4>();
         s.Color = w_SlCol;
         s.x1 = p1.x, s.y1 = p1.y, s.x2 = p2.x, s.y2 = p2.y;
         s.x3 = p3.x, s.y3 = p3.y, s.x4 = p4.x, s.y4 = p4.y;
       }
-      endEntity();
       break;
     }
     case RecordAct::SolidC:
-      arcSolidC(AppendEnt<zar::EntKind::SolidC>());
-      endEntity();
+      ReadArcSolid<EntKind::SolidC>();
       break;
     case RecordAct::SolidE:
-      arcSolidC(AppendEnt<zar::EntKind::SolidE>());
-      endEntity();
+      ReadArcSolid<EntKind::SolidE>();
       break;
     case RecordAct::SolidO:
-      arcSolidD(AppendEnt<zar::EntKind::SolidO>());
-      endEntity();
+      ReadArcSolid<EntKind::SolidO>();
       break;
     case RecordAct::SolidG:
-      arcSolidD(AppendEnt<zar::EntKind::SolidG>());
-      endEntity();
+      ReadArcSolid<EntKind::SolidG>();
       break;
     case RecordAct::Line:
       if (w_DimFl) {
         // Inside a dimension group the line is the dimension's, kept until its "cs".
         SetEntAttr(EntSunLine.att);
         EntSunLine.CrvNo = 0;
-        EntSunLine.x1 = num(0), EntSunLine.y1 = num(1);
-        EntSunLine.x2 = num(2), EntSunLine.y2 = num(3);
+        EntSunLine.x1 = FldNum(0), EntSunLine.y1 = FldNum(1);
+        EntSunLine.x2 = FldNum(2), EntSunLine.y2 = FldNum(3);
       } else {
-        TZarEntLine& l = AppendEnt<zar::EntKind::Line>();
+        TZarEntLine& l = AppendEnt<EntKind::Line>();
         l.CrvNo = w_CrvFl ? w_CrvNo : 0;
-        l.x1 = num(0), l.y1 = num(1), l.x2 = num(2), l.y2 = num(3);
+        l.x1 = FldNum(0), l.y1 = FldNum(1), l.x2 = FldNum(2), l.y2 = FldNum(3);
       }
       // A line leaves an open polyline or dimension group open.
       w_Attr = 0;
       w_IPNo = 0;
-      break;
+      return;
+    default:
+      return;
   }
+  // Every other entity record closes the polyline and the dimension group.
+  w_Attr = 0;
+  w_IPNo = 0;
+  w_CrvFl = false;
+  w_DimFl = false;
 }

@@ -38,13 +38,28 @@ enum class KeyMatch : uint8_t {
 // The row's condition on the number of fields n of the line, keyword field included.
 enum class FieldCount : uint8_t { Any, Exactly, AtLeast };
 
+// What a record does, by family: each family's actions stand together, in this order.
 enum class RecordAct : uint8_t {
+  // Header: the drawing's description; the working state stays as it is.
   DrawingFile, Jikukaku, LGrpScale, SheetSize, MjsW, MjsH, MjsD, MjsC, Zusun, Area, Rgb,
-  LGrpName, LayName, LGrp, Lay, LineCol, LineType, LineWidth, Font, TextKind, Mbs, AttrBit,
-  PointCol, PolyLine, DimGroup, GroupEnd, IndPoint, IndPointNo,
+  LGrpName, LayName, IndPoint,
+  // Attribute: the working attributes of the entities that follow.
+  LGrp, Lay, LineCol, LineType, LineWidth, Font, TextKind, Mbs, AttrBit, PointCol, IndPointNo,
+  // Grouping: polylines and dimension groups.
+  PolyLine, DimGroup, GroupEnd,
+  // Entity: appends an entity (a line inside a dimension group is kept for the dimension).
   Circle, Arc, Text, Point, Mark, Block, Solid2, Solid3, Solid4, SolidC, SolidE, SolidO,
   SolidG, Line,
 };
+
+enum class RecordFamily : uint8_t { Header, Attribute, Grouping, Entity };
+
+constexpr RecordFamily FamilyOf(RecordAct act) {
+  if (act < RecordAct::LGrp) return RecordFamily::Header;
+  if (act < RecordAct::PolyLine) return RecordFamily::Attribute;
+  if (act < RecordAct::Circle) return RecordFamily::Grouping;
+  return RecordFamily::Entity;
+}
 
 struct RecordRow {
   std::u16string_view key;

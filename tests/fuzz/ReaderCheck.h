@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "ZarProbe.h"
 #include "exchange/ZarGaibu.h"
+#include "exchange/ZarKinds.h"
 
 namespace tztest {
 
@@ -20,34 +20,21 @@ inline std::string CheckReadModel(TJGdata& j) {
     return size == want;
   };
   if (!blockOk(j.EntNo.size(), j.EntN)) return "EntNo length " + std::to_string(j.EntNo.size());
-  const std::array<std::pair<size_t, int32_t>, 16> lists = {{
-      {0, 0},
-      {j.EntLine.size(), j.EntLineN},
-      {j.EntCirc.size(), j.EntCircN},
-      {j.EntArc.size(), j.EntArcN},
-      {j.EntText.size(), j.EntTextN},
-      {j.EntPnt.size(), j.EntPntN},
-      {j.EntMark.size(), j.EntMarkN},
-      {j.EntDim.size(), j.EntDimN},
-      {j.EntBlk.size(), j.EntBlkN},
-      {j.EntSld2.size(), j.EntSld2N},
-      {j.EntSld3.size(), j.EntSld3N},
-      {j.EntSld4.size(), j.EntSld4N},
-      {j.EntSldC.size(), j.EntSldCN},
-      {j.EntSldE.size(), j.EntSldEN},
-      {j.EntSldO.size(), j.EntSldON},
-      {j.EntSldG.size(), j.EntSldGN},
-  }};
   std::array<int32_t, 16> seen{};
   for (int32_t i = 0; i < j.EntN; ++i) {
     const TZarEntNo& e = j.EntNo[static_cast<size_t>(i)];
     if (e.yn < 1 || e.yn > 15) return "kind " + std::to_string(e.yn) + " at " + std::to_string(i);
     if (e.no != seen[static_cast<size_t>(e.yn)]++) return "index entry " + std::to_string(i);
   }
-  for (size_t k = 1; k <= 15; ++k) {
-    if (!blockOk(lists[k].first, lists[k].second)) return "list length of kind " + std::to_string(k);
-    if (seen[k] != lists[k].second) return "count of kind " + std::to_string(k);
-  }
+  std::string fault;
+  zar::ForEachKind([&](const auto& kind) {
+    if (!fault.empty()) return;
+    if (!blockOk((j.*kind.list).size(), j.*kind.count))
+      fault = "list length of kind " + std::to_string(kind.number);
+    else if (seen[static_cast<size_t>(kind.number)] != j.*kind.count)
+      fault = "count of kind " + std::to_string(kind.number);
+  });
+  if (!fault.empty()) return fault;
   for (int32_t i = 0; i < j.EntLineN; ++i) {
     const int32_t c = j.EntLine[static_cast<size_t>(i)].CrvNo;
     if (c < 0 || c > p.w_CrvNo()) return "polyline number " + std::to_string(c);

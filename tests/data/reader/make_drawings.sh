@@ -5,7 +5,7 @@ set -e
 cd "$(dirname "$0")"
 src=$(mktemp)
 cat > "$src" <<'TXT'
-file=C:\図面\設計 表示.jww
+file=C:\図面\設計 表示.zar
 hzs 420 297
 hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 50
 bz

@@ -1,0 +1,120 @@
+#pragma once
+// The rules that the attribute and entity commands, the entity builder and the reader
+// share: the geometric tolerance and the degenerate-geometry tests, the solid reductions,
+// the value ranges with their fall-backs, and the meaning of the 0/1 mode. Each rule
+// stands here once; the commands and the builder apply the same one.
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "util/MyFunc.h"
+
+namespace zar {
+
+// --- Mode -------------------------------------------------------------------------------
+
+// The mode argument of the colour and line-type commands and setters: exactly 1 says the
+// value is a selection index of the dialog's lists, any other mode a host number.
+inline constexpr int32_t kHostNumber = 0;
+inline constexpr int32_t kSelectionIndex = 1;
+
+// --- Geometry ---------------------------------------------------------------------------
+
+inline constexpr double kTol = 1e-10;
+
+// Two points coincide when both differences are below 1e-10; exactly 1e-10 is distinct.
+inline bool Coincide(double x1, double y1, double x2, double y2) {
+  return std::fabs(x2 - x1) < kTol && std::fabs(y2 - y1) < kTol;
+}
+
+// A length, ratio or vector component of at most 1e-10 (absolute value) counts as zero.
+inline bool NearZero(double v) { return std::fabs(v) <= kTol; }
+
+// A radius is compared with its sign, so a negative radius is as unusable as zero.
+inline bool BadRadius(double r) { return r <= kTol; }
+
+// A text needs a direction: a vector with both components near zero has none.
+inline bool NoDirection(double x, double y) { return NearZero(x) && NearZero(y); }
+
+// An arc solid with an inner radius needs both radii usable, the inner one clearly inside
+// the outer one, and a ratio.
+inline bool BadRing(double r, double ri, double h) {
+  return BadRadius(r) || BadRadius(ri) || ri >= r - kTol || NearZero(h);
+}
+
+// The codes that an arc solid of kind 12 ("sc") and of kind 13 ("se") accept.
+inline bool IsSolidCCode(int32_t cod) { return cod == 0 || cod == 5 || cod == 100 || cod == -1; }
+inline bool IsSolidDCode(int32_t cod) { return cod == 0 || cod == 100; }
+
+// A dimension without a text of its own shows its length, to the nearest multiple of
+// 1e-10, halves upward.
+inline double DimLength(double x1, double y1, double x2, double y2) {
+  return std::trunc(Distance(x1, y1, x2, y2) / kTol + 0.5) * kTol;
+}
+
+// What a quadrilateral with corners c[0..3] becomes when corners coincide.
+struct QuadReduction {
+  int corners;   // 4 keep the quadrilateral, 3 a triangle, 0 nothing
+  int a, b, c;   // the triangle's corners (0-based) when corners is 3
+};
+
+inline QuadReduction ReduceQuad(const double x[4], const double y[4]) {
+  auto same = [&](int i, int j) { return Coincide(x[i], y[i], x[j], y[j]); };
+  if (same(0, 1)) return {3, 0, 2, 3};
+  if (same(2, 0)) return {0, 0, 0, 0};
+  if (same(3, 0)) return {3, 0, 1, 2};
+  if (same(2, 1)) return {3, 0, 1, 3};
+  if (same(3, 1)) return {0, 0, 0, 0};
+  if (same(3, 2)) return {3, 0, 1, 2};
+  return {4, 0, 1, 2};
+}
+
+// --- Ranges and fall-backs ----------------------------------------------------------------
+
+inline bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+
+// Layer groups and layers are numbered 0 to 15.
+inline bool IsLayerNo(int32_t v) { return InRange(v, 0, 15); }
+
+// A mark code outside -7..11 is sent and stored as -3, a scale near zero as 1.
+inline int32_t MarkCode(int32_t cod) { return InRange(cod, -7, 11) ? cod : -3; }
+inline double MarkScale(double bai) { return NearZero(bai) ? 1.0 : bai; }
+
+// A text keyword number outside 0..9 is the horizontal text, 0.
+inline int32_t TextNo(int32_t no) { return InRange(no, 0, 9) ? no : 0; }
+
+// Text kinds 1 to 10 name an entry of the text-kind table; 0 is the free size.
+inline bool IsFixedTextKind(int32_t cn) { return InRange(cn, 1, 10); }
+inline bool IsTextKind(int32_t cn) { return InRange(cn, 0, 10); }
+
+// A cc value outside 0..8 is 0.
+inline int32_t Mbs(int32_t m) { return InRange(m, 0, 8) ? m : 0; }
+
+// Line width: -1 stands for the current width; outside 0..30000 the width is 0.
+inline int32_t Width(int32_t wid, int32_t current) {
+  const int32_t w = wid == -1 ? current : wid;
+  return InRange(w, 0, 30000) ? w : 0;
+}
+
+// A packed solid colour outside 0..FFFFFF is 0, and so is each RGB part outside 0..255.
+inline int32_t SolidColour(int32_t v) { return InRange(v, 0, 0xFFFFFF) ? v : 0; }
+inline int32_t SolidRGB(int32_t r, int32_t g, int32_t b) {
+  auto part = [](int32_t p) { return InRange(p, 0, 255) ? p : 0; };
+  return MakeRGB(part(r), part(g), part(b));
+}
+
+// An empty font name and "<>" stand for the current font.
+inline const std::u16string& Font(const std::u16string& fnt, const std::u16string& current) {
+  return fnt.empty() || fnt == u"<>" ? current : fnt;
+}
+
+// The attribute bits 1, 2, 4, 8 and 16 ("z1".."z5"); the host takes "z5" alone, never "z4"
+// beside it, and higher bits mean nothing.
+inline int32_t AttrBits(int32_t att) {
+  int32_t a = att & (1 | 2 | 4 | 16);
+  if ((att & 8) != 0 && (att & 16) == 0) a |= 8;
+  return a;
+}
+
+}  // namespace zar

@@ -1,1 +1,0 @@
-tz_add_test(model_test SOURCES model_test.cpp LIBS tz_exchange)

@@ -1,3 +1,0 @@
-tz_add_test(writer_test
-  SOURCES writer_stream_test.cpp writer_attr_test.cpp writer_entity_test.cpp
-  LIBS tz_exchange)
