@@ -34,7 +34,7 @@ file, runs = sys.argv[1], int(sys.argv[2])
 wine_run = os.path.join(repo, "build", "windows", "wine-run.sh")
 exe = os.path.join(repo, "build", "windows", "src", "tz37.exe")
 native = os.path.join(repo, "build", "native", "bench", "job_native")
-prefix = e2e.wineprefix_of(wine_run)
+prefix = os.path.join(repo, "build", "windows", "wineprefix")  # the build's own, at 96 DPI
 work = tempfile.mkdtemp(prefix="tz37-bench-wine.")
 tiny = os.path.join(work, "tiny.zar")
 with open(tiny, "wb") as f:
@@ -59,7 +59,7 @@ def wine_job(source, display):
     d = folder_with(source)
     shutil.copyfile(exe, os.path.join(d, "tz37.exe"))
     t0 = time.monotonic()
-    prog = e2e.Program(wine_run, os.path.join(d, "tz37.exe"), d, display.name)
+    prog = e2e.Program(wine_run, os.path.join(d, "tz37.exe"), d, display.name, 96)
     try:
         win = prog.find_window()
         shown = time.monotonic()
