@@ -2,6 +2,8 @@
 // recolouring pass and the exchange file it writes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -104,6 +106,7 @@ class AppTest : public ::testing::Test {
     form.reset();
     form = std::make_unique<TForm1>();
     Form1 = form.get();
+    form->ProgressClock = clock;
     form->Show();
     return *form;
   }
@@ -118,6 +121,12 @@ class AppTest : public ::testing::Test {
 
   tztest::ScratchDir dir;
   std::unique_ptr<TForm1> form;
+  // The pass's clock: unless a test says otherwise, every progress step comes 40 ms
+  // after the last, so that every one of them is painted.
+  std::chrono::steady_clock::time_point now;
+  std::function<std::chrono::steady_clock::time_point()> clock = [this] {
+    return now += std::chrono::milliseconds(40);
+  };
 };
 
 // ---- show: list, position, remembered choice ----
@@ -483,6 +492,32 @@ TEST_F(AppTest, ProgressIsShownEveryHundredEntitiesThenTheFileMessage) {
     EXPECT_EQ(hl::RepaintsOf(form->Label2), c.shown);
     EXPECT_EQ(esc.calls, static_cast<int>(c.shown.size()) - 1);
   }
+}
+
+// The label is painted at most every 40 ms, the first step and the file message always;
+// its text and the Escape check still follow every hundredth entity.
+TEST_F(AppTest, ProgressRepaintsArePacedByTimeWhileTheTextFollowsEveryStep) {
+  const int readingsMs[] = {0, 39, 40, 79, 80};  // the clock at the five steps
+  size_t step = 0;
+  std::vector<std::u16string> captions;  // the label's text whenever the clock is read
+  clock = [&] {
+    captions.push_back(form->Label2.Caption());
+    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(readingsMs[step++]));
+  };
+  EscapeScript esc{0, 1000000};
+  platform::SetEscapeKeySource(&EscapeScript::Down, &esc);
+  RunOk(1, [](TJGdata& jg) {
+    ModelFill m{jg};
+    for (int32_t i = 0; i < 450; ++i) m.Line(Att(0, 0, 1, 0, 0), 0, 0, i, 1, i);
+  });
+  EXPECT_EQ(captions, (std::vector<std::u16string>{
+                          u"処理中(ESC:中断)：1／450", u"処理中(ESC:中断)：101／450",
+                          u"処理中(ESC:中断)：201／450", u"処理中(ESC:中断)：301／450",
+                          u"処理中(ESC:中断)：401／450"}));
+  EXPECT_EQ(hl::RepaintsOf(form->Label2),
+            (std::vector<std::u16string>{u"処理中(ESC:中断)：1／450", u"処理中(ESC:中断)：201／450",
+                                         u"処理中(ESC:中断)：401／450", u"ファイル生成中です"}));
+  EXPECT_EQ(esc.calls, 5);
 }
 
 TEST_F(AppTest, EmptyModelNeitherShowsProgressNorLooksAtEscape) {

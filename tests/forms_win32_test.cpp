@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <string>
 
 #include "app/Unit1.h"
 #include "platform/Forms.h"
@@ -126,6 +127,26 @@ TEST(FormsWin32, SamplesKeepTheEntriesAndTheSelection) {
   wchar_t text[8] = {};
   SendMessageW(combo, CB_GETLBTEXT, 2, reinterpret_cast<LPARAM>(text));
   EXPECT_STREQ(text, L"c");
+}
+
+// Setting the text of a static control paints it at once; a caption set at every step of
+// a long pass therefore waits in the label until its next repaint.
+TEST(FormsWin32, ALabelsCaptionReachesItsWindowAtTheNextRepaint) {
+  TForm1 f;
+  HWND label = GetDlgItem(GetDlgItem(FormWindowOf(f.Caption()), 100), 103);
+  ASSERT_TRUE(label);
+  auto windowText = [label] {
+    wchar_t text[64] = {};
+    GetWindowTextW(label, text, 64);
+    return std::wstring(text);
+  };
+  const std::wstring before = windowText();
+  f.Label2.SetCaption(u"処理中(ESC:中断)：1／250");
+  f.Label2.SetCaption(u"処理中(ESC:中断)：101／250");
+  EXPECT_EQ(f.Label2.Caption(), u"処理中(ESC:中断)：101／250");
+  EXPECT_EQ(windowText(), before);
+  f.Label2.Repaint();
+  EXPECT_EQ(windowText(), L"処理中(ESC:中断)：101／250");
 }
 
 }  // namespace

@@ -312,6 +312,48 @@ TEST(SplitLines, ViewsPointIntoTheText) {
   EXPECT_EQ(views[1].data(), text.data() + 4);
 }
 
+// The reader decodes UTF-8 line by line: a sequence cut short by a line break, a break
+// at the very end and a NUL must give exactly the lines of the whole-text path.
+TEST(LineReader, GivesTheLinesOfDecodeTextAndSplitLines) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+  };
+  using namespace std::string_literals;
+  const Row rows[] = {
+      {"empty", ""},
+      {"utf8 mark only", "\xEF\xBB\xBF"},
+      {"utf8 breaks", "\xEF\xBB\xBF" "a\r\nb\rc\nd\n\r\r\n\xE7\xB7\x9A"},
+      {"utf8 final break", "\xEF\xBB\xBF" "a\r\n"},
+      {"utf8 only breaks", "\xEF\xBB\xBF" "\r\n\n"},
+      {"sequence cut by crlf", "\xEF\xBB\xBF" "a\xE7\xB7\r\n\xB7\x9A" "b\xF0\x9F\n\x98\x80"},
+      {"sequence cut by the end", "\xEF\xBB\xBF" "a\r\n\xE7\xB7"},
+      {"four-byte sequence", "\xEF\xBB\xBF" "\xF0\x9F\x98\x80\r\nz"},
+      {"utf8 nul", "\xEF\xBB\xBF" "ab\r\ncd\0ef\r\ngh"s},
+      {"ansi", "ab\r\n\x90\xFC\rc"},
+      {"ansi lead byte before a break", "a\x90\r\n\xFC" "b"},
+      {"utf16le", "\xFF\xFE" "a\0\r\0\n\0\xDA\x7D\r\0"s},
+      {"utf16be", "\xFE\xFF\0a\0\n\0b"s},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::u16string text;
+    TextEncoding expectedEncoding;
+    platform::DecodeText(r.bytes, text, expectedEncoding);
+    std::vector<std::u16string_view> expected;
+    platform::SplitLines(text, expected);
+
+    platform::LineReader reader(r.bytes);
+    EXPECT_EQ(reader.Encoding(), expectedEncoding);
+    std::vector<std::u16string> got;
+    std::u16string_view line;
+    while (reader.Next(line)) got.emplace_back(line);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(Hex(got[i]), Hex(expected[i])) << i;
+    EXPECT_FALSE(reader.Next(line));
+  }
+}
+
 TEST(LoadLines, NulEndsTheFileAndAFinalLineNeedsNoBreak) {
   tztest::ScratchDir dir;
   using namespace std::string_literals;
@@ -509,6 +551,16 @@ TEST(Files, ReadWholeFile) {
 }
 
 #ifndef _WIN32
+// The size seen at the start is only where reading begins: /proc reports 0 bytes for
+// files that hold several kilobytes.
+TEST(Files, ReadWholeFileReadsPastTheReportedSize) {
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile(u"/proc/self/status", bytes));
+  EXPECT_EQ(bytes.rfind("Name:", 0), 0u);
+  EXPECT_NE(bytes.find("\nVmRSS:"), std::string::npos);
+  EXPECT_EQ(bytes.back(), '\n');
+}
+
 TEST(Files, UnreadableFileFails) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   tztest::ScratchDir dir;
@@ -567,6 +619,35 @@ TEST_F(WriteFileAtomic, FullDiskLeavesTheOldFileUntouched) {
   platform::SimulateWriteFailure(-1);
   EXPECT_TRUE(platform::WriteFileAtomic(dir.file("ZAR_TEMP.TXT"), next + next));
   EXPECT_EQ(tztest::ReadBytes(dir.path() / "ZAR_TEMP.TXT"), next + next);
+}
+
+// WriteLines encodes and writes a piece at a time: a stream of several pieces must give
+// the bytes of EncodeLines, and a disk that fills up in a later piece must still leave
+// the old file as it was.
+TEST_F(WriteFileAtomic, LinesWrittenInPiecesAreTheEncodedLines) {
+  std::vector<std::u16string> lines;
+  for (int i = 0; i < 40000; ++i)
+    lines.push_back(i % 7 == 0 ? u"ch 0 0 1 0 \"寸法 " + std::u16string(i % 50, u'線') : u"1 2 3 4");
+  const std::u16string target = dir.file("ZAR_TEMP.TXT");
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8);
+    std::string expected;
+    platform::EncodeLines(lines.data(), lines.size(), utf8, expected);
+    ASSERT_GT(expected.size(), 600'000u);
+    ASSERT_TRUE(platform::WriteLines(target, lines.data(), lines.size(), utf8));
+    EXPECT_TRUE(tztest::ReadBytes(dir.path() / "ZAR_TEMP.TXT") == expected);
+
+    platform::SimulateWriteFailure(static_cast<long long>(expected.size()) - 10);
+    EXPECT_FALSE(platform::WriteLines(target, lines.data(), lines.size(), utf8));
+    platform::SimulateWriteFailure(-1);
+    EXPECT_TRUE(tztest::ReadBytes(dir.path() / "ZAR_TEMP.TXT") == expected);
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"ZAR_TEMP.TXT"});
+  }
+  // No lines: an empty file (with the mark in UTF-8).
+  ASSERT_TRUE(platform::WriteLines(target, nullptr, 0, true));
+  EXPECT_EQ(tztest::ReadBytes(dir.path() / "ZAR_TEMP.TXT"), "\xEF\xBB\xBF");
+  ASSERT_TRUE(platform::WriteLines(target, nullptr, 0, false));
+  EXPECT_EQ(tztest::ReadBytes(dir.path() / "ZAR_TEMP.TXT"), "");
 }
 
 TEST_F(WriteFileAtomic, FolderInTheWayOrMissingFolderFails) {

@@ -18,6 +18,11 @@ constexpr std::u16string_view kPathDelims = u"\\/:";
 
 constexpr int32_t kPositionDefault = 50;
 
+// A repaint of the progress label costs far more than the hundred entities between two
+// progress steps, so the label is painted at most 25 times a second; its text still
+// follows every step, and the next paint shows the latest.
+constexpr std::chrono::milliseconds kRepaintPause{40};
+
 std::u16string FolderOf(const std::u16string& path) {
   const auto p = path.find_last_of(kPathDelims);
   return p == std::u16string::npos ? std::u16string() : path.substr(0, p + 1);
@@ -115,9 +120,16 @@ void TForm1::SaveDatFile() {
 
 void TForm1::LineColourPass(int32_t choice) {
   TJGdata& jg = *JG;
-  zar::RecolourAll(jg, choice, [this](int32_t i, int32_t n) {
+  bool painted = false;
+  std::chrono::steady_clock::time_point lastPaint;
+  zar::RecolourAll(jg, choice, [&](int32_t i, int32_t n) {
     Label2.SetCaption(u"処理中(ESC:中断)：" + IntStr(i + 1) + u"／" + IntStr(n));
-    Label2.Repaint();
+    const auto now = ProgressClock();
+    if (!painted || now - lastPaint >= kRepaintPause) {
+      Label2.Repaint();
+      lastPaint = now;
+      painted = true;
+    }
     return EscPressed();
   });
   Label2.SetCaption(u"ファイル生成中です");

@@ -2,7 +2,9 @@
 // The line-colour dialog: the colour list, the settings file beside the executable and
 // the pass that writes the selection back to the host in the chosen colour.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +26,10 @@ class TForm1 : public platform::TForm {
 
   // The model of this run: created in FormShow, freed in FormClose.
   std::unique_ptr<TJGdata> JG;
+
+  // The clock that paces the progress repaints of the pass; tests put in their own.
+  std::function<std::chrono::steady_clock::time_point()> ProgressClock =
+      std::chrono::steady_clock::now;
 
   void OpenDatFile();
   void SaveDatFile();

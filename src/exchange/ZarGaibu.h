@@ -394,6 +394,8 @@ class TJGdata {
   int32_t t_AttrFrom = 0;
   bool t_AttrOpen = false;
   void DropAttrLines();
+  // Gives t_Mem room for the stream of the whole model before its first line.
+  void ReserveMem();
 
   // Attribute commands.
   int32_t GetColNo(int32_t a);

@@ -1,6 +1,9 @@
 // The exchange file reader: loads ZAR_TEMP.TXT and applies its records to the model.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,6 +120,74 @@ void DropHalfAppended(TJGdata& j) {
   if (j.EntNo.size() > blocks) j.EntNo.resize(blocks);
 }
 
+// Gives every list room for as many entities as the file can hold of its kind, counted
+// from the first two characters of each line, so that no list is copied while it grows
+// (the lengths still grow in blocks of 1000). Only UTF-8 and ANSI files are counted: their
+// keywords are single bytes. Room that is never used costs address space, not memory.
+void ReserveLists(TJGdata& j, std::string_view bytes, platform::TextEncoding encoding) {
+  if (encoding != platform::TextEncoding::Utf8 && encoding != platform::TextEncoding::Ansi)
+    return;
+  std::array<size_t, 16> bound{};  // by kind number
+  auto count = [&bound](auto... kinds) { (++bound[static_cast<size_t>(zar::KindNo(kinds))], ...); };
+  using K = zar::EntKind;
+  const size_t n = bytes.size();
+  size_t i = 0;
+  while (i < n) {
+    // The first field's first two characters; separators and control characters before
+    // it are dropped by the reader too.
+    while (i < n && static_cast<unsigned char>(bytes[i]) <= ' ' && bytes[i] != '\n' &&
+           bytes[i] != '\r')
+      ++i;
+    const char a = i < n ? bytes[i] : '\0';
+    const char b = i + 1 < n ? bytes[i + 1] : '\0';
+    switch (a) {
+      case 'c':
+        if (b == 'i') {
+          count(K::Circle, K::Arc);
+        } else if (b == 's') {
+          count(K::Text, K::Dim);
+        } else if (b != '\0' && std::strchr("hvroptkz2", b)) {
+          count(K::Text);
+        }
+        break;
+      case 'p':
+        if (b == 't') count(K::Point, K::Mark);
+        break;
+      case 'B':
+        if (b == 'L') count(K::Block);
+        break;
+      case 's':
+        // A solid of three or four corners may become one of fewer.
+        if (b == 'l') count(K::Solid2, K::Solid3, K::Solid4);
+        if (b == 'c') count(K::SolidC);
+        if (b == 'e') count(K::SolidE);
+        if (b == 'o') count(K::SolidO);
+        if (b == 'g') count(K::SolidG);
+        break;
+      default:
+        // Lines begin with a number. A line whose first field is a word is rare; its
+        // list then grows as usual.
+        if ((a >= '0' && a <= '9') || a == '-' || a == '+' || a == '.') count(K::Line);
+        break;
+    }
+    i = platform::FindLineBreak(bytes, i);
+    if (i + 1 < n && bytes[i] == '\r' && bytes[i + 1] == '\n') ++i;
+    ++i;
+  }
+  size_t all = 0;
+  for (const size_t k : bound) all += k;
+  auto room = [](size_t k) { return (k + 999) / 1000 * 1000; };
+  try {
+    j.EntNo.reserve(j.EntNo.size() + room(all));
+    zar::ForEachKind([&](const auto& row) {
+      auto& list = j.*row.list;
+      list.reserve(list.size() + room(bound[static_cast<size_t>(row.number)]));
+    });
+  } catch (const std::bad_alloc&) {
+    // The counts are upper bounds; the lists can still grow as far as memory allows.
+  }
+}
+
 }  // namespace
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
@@ -124,19 +195,13 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   bool read = false;
   try {
     if (FileExist(fn)) {
-      std::u16string text;
-      platform::TextEncoding encoding = platform::TextEncoding::Ansi;
-      bool loaded;
-      {
-        std::string bytes;
-        loaded = platform::ReadWholeFile(fn, bytes);
-        if (loaded) platform::DecodeText(bytes, text, encoding);
-      }
-      if (loaded) {
-        MojiCode = encoding == platform::TextEncoding::Utf8;
-        std::vector<std::u16string_view> lines;
-        platform::SplitLines(text, lines);
-        for (const std::u16string_view line : lines) ParseTempLine(line);
+      std::string bytes;
+      if (platform::ReadWholeFile(fn, bytes)) {
+        platform::LineReader lines(bytes);
+        MojiCode = lines.Encoding() == platform::TextEncoding::Utf8;
+        ReserveLists(*this, bytes, lines.Encoding());
+        std::u16string_view line;
+        while (lines.Next(line)) ParseTempLine(line);
         read = true;
       }
     }

@@ -1,5 +1,6 @@
 // The command stream: the output buffer, the writer's reset, the two stand-alone
 // commands and the writing of the exchange file.
+#include <new>
 #include <string>
 #include <utility>
 
@@ -14,10 +15,24 @@ void TJGdata::SendMem(const std::u16string& s) { SendMem(std::u16string(s)); }
 void TJGdata::SendMem(std::u16string&& s) {
   t_AttrOpen = false;
   ++t_MemN;
-  // The visible length grows in blocks of 1000 lines; the vector's own capacity still
-  // grows geometrically, so a long run does not copy the buffer once per block.
-  if (t_MemN % 1000 == 1) t_Mem.resize(static_cast<size_t>(t_MemN) + 999);
+  // The visible length grows in blocks of 1000 lines. The capacity is set for the model
+  // at the first line (a stream holds about one line and a quarter per entity), so that
+  // a long stream is not copied as it grows; beyond that it grows geometrically.
+  if (t_MemN % 1000 == 1) {
+    if (t_MemN == 1) ReserveMem();
+    t_Mem.resize(static_cast<size_t>(t_MemN) + 999);
+  }
   t_Mem[static_cast<size_t>(t_MemN) - 1] = std::move(s);
+}
+
+void TJGdata::ReserveMem() {
+  const size_t entities = EntN > 0 ? static_cast<size_t>(EntN) : 0;
+  const size_t want = (entities + entities / 2 + 999) / 1000 * 1000 + 1000;
+  try {
+    if (t_Mem.capacity() < want) t_Mem.reserve(want);
+  } catch (const std::bad_alloc&) {
+    // Only room ahead of need; the buffer can still grow block by block.
+  }
 }
 
 void TJGdata::DropAttrLines() {
@@ -63,21 +78,19 @@ void TJGdata::S_Area() {
   SendMem(std::move(line));
 }
 
-// The host must never read a half-written stream: the bytes are built whole in memory
-// and moved over the exchange file only once they are all on disk. Whatever goes wrong,
-// the file of that name is then deleted, so the host finds no stale records either.
+// The host must never read a half-written stream: the lines are encoded into a file
+// beside the exchange file, a piece at a time so that the encoded stream is never held
+// beside t_Mem, and moved over the exchange file only once they are all on disk. Whatever
+// goes wrong, the file of that name is then deleted, so the host finds no stale records.
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
   try {
-    std::string bytes;
-    if (t_MemN <= 0) {
-      const std::u16string quit = u"hq";
-      platform::EncodeLines(&quit, 1, MojiCode, bytes);
-    } else {
-      platform::EncodeLines(t_Mem.data(), static_cast<size_t>(t_MemN), MojiCode, bytes);
-    }
-    if (platform::WriteFileAtomic(fn, bytes)) return true;
+    static const std::u16string kQuit = u"hq";
+    const bool written =
+        t_MemN <= 0 ? platform::WriteLines(fn, &kQuit, 1, MojiCode)
+                    : platform::WriteLines(fn, t_Mem.data(), static_cast<size_t>(t_MemN), MojiCode);
+    if (written) return true;
   } catch (...) {
-    // bad_alloc while encoding a huge buffer included: treated as a failed write.
+    // bad_alloc while encoding included: treated as a failed write.
   }
   try {
     if (FileExist(fn)) FileDelete(fn);

@@ -57,6 +57,8 @@ bool AllowedWrite(size_t want, long long written, size_t& allowed) {
 
 std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 
+using NativeFile = HANDLE;
+
 class Handle {
  public:
   explicit Handle(HANDLE h) : h_(h) {}
@@ -76,8 +78,8 @@ class Handle {
   HANDLE h_;
 };
 
-bool WriteAll(HANDLE h, std::string_view bytes) {
-  long long written = 0;
+// `written` counts the bytes of the file so far, for the simulated full disk.
+bool WriteAll(HANDLE h, std::string_view bytes, long long& written) {
   while (!bytes.empty()) {
     size_t allowed;
     if (!AllowedWrite(bytes.size(), written, allowed)) {
@@ -95,6 +97,8 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
 
 #else
 
+using NativeFile = int;
+
 bool NativeName(const std::u16string& path, std::string& out) {
   if (!IsUsableName(path)) return false;
   out.clear();
@@ -102,8 +106,8 @@ bool NativeName(const std::u16string& path, std::string& out) {
   return true;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  long long written = 0;
+// `written` counts the bytes of the file so far, for the simulated full disk.
+bool WriteAll(int fd, std::string_view bytes, long long& written) {
   while (!bytes.empty()) {
     size_t allowed;
     if (!AllowedWrite(bytes.size(), written, allowed)) {
@@ -138,7 +142,35 @@ void SyncFolderOf(const std::string& file) {
 
 #endif
 
+// Writes the new contents into a temporary file beside `path` and moves it over `path`
+// only when complete; false, with the temporary file removed, on any failure.
+bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile)>& write);
+
+// Writes every piece that `next` makes; false on a failed write or an exception.
+bool WritePieces(NativeFile file, const std::function<bool(std::string&)>& next) {
+  try {
+    long long written = 0;
+    std::string piece;
+    while (next(piece))
+      if (!WriteAll(file, piece, written)) return false;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
+
+bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
+  return ReplaceFile(path, [bytes](NativeFile file) {
+    long long written = 0;
+    return WriteAll(file, bytes, written);
+  });
+}
+
+bool WriteFileAtomic(const std::u16string& path, const std::function<bool(std::string&)>& next) {
+  return ReplaceFile(path, [&next](NativeFile file) { return WritePieces(file, next); });
+}
 
 void SimulateWriteFailure(long long okBytes) { g_writeLimit.store(okBytes < 0 ? -1 : okBytes); }
 
@@ -185,18 +217,23 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
     if (GetFileSizeEx(h.get(), &size) && size.QuadPart > 0)
       bytes.reserve(static_cast<size_t>(size.QuadPart));
     // Read to the end, not to the size seen at the start: the file may still change.
-    constexpr DWORD kChunk = 1u << 20;
+    // A full buffer is grown only when a small read finds more, since growing copies it.
     for (;;) {
       const size_t old = bytes.size();
-      const size_t room = bytes.capacity() > old + kChunk ? bytes.capacity() - old : kChunk;
-      const DWORD want = static_cast<DWORD>(room < (1u << 30) ? room : (1u << 30));
-      bytes.resize(old + want);
+      char probe[4096];
+      const bool full = bytes.capacity() - old < sizeof probe;
+      const size_t room = bytes.capacity() - old;
+      const DWORD want = static_cast<DWORD>(full ? sizeof probe : room < (1u << 30) ? room : (1u << 30));
+      if (!full) bytes.resize(old + want);
       DWORD got = 0;
-      if (!ReadFile(h.get(), bytes.data() + old, want, &got, nullptr)) {
+      if (!ReadFile(h.get(), full ? probe : bytes.data() + old, want, &got, nullptr)) {
         bytes.clear();
         return false;
       }
-      bytes.resize(old + got);
+      if (full)
+        bytes.append(probe, got);
+      else
+        bytes.resize(old + got);
       if (got == 0) break;
     }
     return true;
@@ -206,7 +243,9 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
   }
 }
 
-bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
+namespace {
+
+bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile)>& write) {
   try {
     if (!IsUsableName(path)) return false;
     const std::wstring target = Wide(path);
@@ -230,7 +269,7 @@ bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
     }
     Handle h(raw);
     if (!h.ok()) return false;
-    const bool written = WriteAll(h.get(), bytes) && FlushFileBuffers(h.get());
+    const bool written = write(h.get()) && FlushFileBuffers(h.get());
     const bool closed = h.Close();
     if (!written || !closed ||
         !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -242,6 +281,8 @@ bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
     return false;
   }
 }
+
+}  // namespace
 
 std::u16string ExecutablePath() {
   try {
@@ -295,21 +336,26 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
     }
     if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     // Read to the end, not to the size seen at the start: the file may still change.
-    constexpr size_t kChunk = 1u << 20;
+    // A full buffer is grown only when a small read finds more, since growing copies it.
     bool ok = true;
     for (;;) {
       const size_t old = bytes.size();
-      const size_t room = bytes.capacity() > old + kChunk ? bytes.capacity() - old : kChunk;
-      const size_t want = room < (1u << 30) ? room : (1u << 30);
-      bytes.resize(old + want);
-      const ssize_t got = ::read(fd, bytes.data() + old, want);
+      char probe[4096];
+      const bool full = bytes.capacity() - old < sizeof probe;
+      const size_t room = bytes.capacity() - old;
+      const size_t want = full ? sizeof probe : room < (1u << 30) ? room : (1u << 30);
+      if (!full) bytes.resize(old + want);
+      const ssize_t got = ::read(fd, full ? probe : bytes.data() + old, want);
       if (got < 0) {
         bytes.resize(old);
         if (errno == EINTR) continue;
         ok = false;
         break;
       }
-      bytes.resize(old + static_cast<size_t>(got));
+      if (full)
+        bytes.append(probe, static_cast<size_t>(got));
+      else
+        bytes.resize(old + static_cast<size_t>(got));
       if (got == 0) break;
     }
     ::close(fd);
@@ -321,7 +367,9 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
   }
 }
 
-bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
+namespace {
+
+bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile)>& write) {
   try {
     std::string target;
     if (!NativeName(path, target)) return false;
@@ -342,7 +390,7 @@ bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
     if (fd < 0) return false;
     // The new file keeps the permissions of the one it replaces.
     if (exists && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool written = write(fd) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
       ::unlink(temp.c_str());
@@ -354,6 +402,8 @@ bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
     return false;
   }
 }
+
+}  // namespace
 
 std::u16string ExecutablePath() {
   try {

@@ -1,6 +1,7 @@
 #pragma once
 // Files named by UTF-16 paths. Wide-character API on Windows, UTF-8 paths on POSIX.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,11 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes);
 // only when complete, so a reader never sees a half-written file. On failure the
 // temporary file is removed and `path` is left as it was; false is returned.
 bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
+// The same, with the bytes made a piece at a time: `next` replaces the contents of its
+// argument with the next piece and returns false once there is none left. Each piece is
+// written before the next is made, so the whole file is never held in memory; the file
+// still appears under `path` only when complete. An exception from `next` is a failure.
+bool WriteFileAtomic(const std::u16string& path, const std::function<bool(std::string&)>& next);
 // The running executable's full path.
 std::u16string ExecutablePath();
 

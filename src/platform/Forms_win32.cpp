@@ -155,6 +155,7 @@ struct TWinControl::Native {
   RECT lastRect{};                        // a form's place once its window is gone
   int dpi = kDesignDpi;                   // a form's DPI
   HFONT font = nullptr;                   // a form's font at that DPI, used by its controls
+  bool captionPending = false;            // a label's caption not yet in its window
 
   HWND Handle() const {
     if (window) return window->hwnd();
@@ -190,6 +191,15 @@ struct FormsBackend {
   static TButton* CancelButton(TForm& f) { return ButtonWith(f, &TButton::cancel_); }
   static RECT& LastRect(TForm& f) { return f.native_->lastRect; }
   static HFONT Font(const TWinControl& c) { return c.form_->native_->font; }
+  // Puts the captions that labels are waiting to show into their windows.
+  static void ShowPendingCaptions(TForm& f) {
+    for (TWinControl* c : f.controls_) {
+      auto* l = dynamic_cast<TLabel*>(c);
+      if (!l || !l->native_->captionPending) continue;
+      l->native_->captionPending = false;
+      if (HWND h = Handle(*l)) SetWindowTextW(h, Wide(l->caption_));
+    }
+  }
   static void Register(TWinControl& c) {
     if (c.parent_) c.form_->controls_.push_back(&c);
   }
@@ -543,14 +553,24 @@ TLabel::TLabel(TWinControl& parent, const TBounds& bounds, const std::u16string&
 }
 TLabel::~TLabel() = default;
 
+// A static control paints itself as soon as its text is set, and under Wine that costs
+// more than the hundred entities between two progress steps of the pass, which sets the
+// caption at every step but repaints only now and then. The window therefore gets the
+// caption at the next Repaint, or when the message loop runs again (TApplication::Run).
 void TLabel::SetCaption(const std::u16string& caption) {
   caption_ = caption;
-  if (HWND h = native_->Handle()) SetWindowTextW(h, win32::Wide(caption_));
+  native_->captionPending = true;
 }
 
 void TLabel::Repaint() {
-  if (HWND h = native_->Handle())
-    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  HWND h = native_->Handle();
+  if (!h) return;
+  if (native_->captionPending) {
+    native_->captionPending = false;
+    // The text alone: RedrawWindow paints it once.
+    DefWindowProcW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(win32::Wide(caption_)));
+  }
+  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 // ---- TComboBox ----
@@ -722,7 +742,9 @@ void TApplication::Run() {
   if (!mainForm_) return;
   mainForm_->Show();
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+  for (;;) {
+    FormsBackend::ShowPendingCaptions(*mainForm_);
+    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
     HWND main = FormsBackend::Handle(*mainForm_);
     // Alt+F4 closes whatever has the focus; Wine's drop-down list would take it for F4.
     if (main && msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4 &&

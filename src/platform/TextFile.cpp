@@ -48,6 +48,22 @@ void DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& enco
 
 namespace {
 
+// Position of the next CR or LF byte at or after i, or n.
+inline size_t FindBreakByte(const char* s, size_t i, size_t n) {
+#ifdef TZ_HAVE_SSE2
+  const __m128i cr = _mm_set1_epi8(0x0D);
+  const __m128i lf = _mm_set1_epi8(0x0A);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    if (mask != 0) return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; i < n; ++i)
+    if (s[i] == '\r' || s[i] == '\n') return i;
+  return n;
+}
+
 // Position of the next CR or LF at or after i, or n.
 inline size_t FindBreak(const char16_t* s, size_t i, size_t n) {
 #ifdef TZ_HAVE_SSE2
@@ -80,6 +96,44 @@ void SplitLines(std::u16string_view text, std::vector<std::u16string_view>& line
   }
 }
 
+size_t FindLineBreak(std::string_view bytes, size_t from) {
+  return FindBreakByte(bytes.data(), from, bytes.size());
+}
+
+LineReader::LineReader(std::string_view bytes) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+    encoding_ = TextEncoding::Utf8;
+    bytes.remove_prefix(3);
+    if (const void* z = std::memchr(bytes.data(), 0, bytes.size()))
+      bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(z) - bytes.data()));
+    bytes_ = bytes;
+  } else {
+    DecodeText(bytes, text_, encoding_);
+  }
+}
+
+bool LineReader::Next(std::u16string_view& line) {
+  if (encoding_ == TextEncoding::Utf8) {
+    const size_t n = bytes_.size();
+    if (n == 0) return false;
+    size_t i = FindBreakByte(bytes_.data(), 0, n);
+    text_.clear();
+    DecodeUtf8(bytes_.substr(0, i), text_);
+    line = text_;
+    if (i < n && bytes_[i] == '\r' && i + 1 < n && bytes_[i + 1] == '\n') ++i;
+    bytes_.remove_prefix(i < n ? i + 1 : n);
+    return true;
+  }
+  const size_t n = text_.size();
+  if (pos_ >= n) return false;
+  size_t i = FindBreak(text_.data(), pos_, n);
+  line = std::u16string_view(text_).substr(pos_, i - pos_);
+  if (i < n && text_[i] == u'\r' && i + 1 < n && text_[i + 1] == u'\n') ++i;
+  pos_ = i + 1;
+  return true;
+}
+
 bool ReadTextFile(const std::u16string& path, std::u16string& text, TextEncoding& encoding) {
   try {
     std::string bytes;
@@ -91,20 +145,42 @@ bool ReadTextFile(const std::u16string& path, std::u16string& text, TextEncoding
   }
 }
 
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+void AppendLine(std::u16string_view line, bool utf8, std::string& out) {
+  if (utf8)
+    EncodeUtf8(line, out);
+  else
+    EncodeAnsi(line, out);
+  out.append("\r\n", 2);
+}
+
+}  // namespace
+
 void EncodeLines(const std::u16string* lines, size_t count, bool utf8, std::string& out) {
   out.clear();
   // Sized for ASCII text; longer encodings grow the buffer a few times at most.
-  size_t estimate = utf8 ? 3 : 0;
+  size_t estimate = utf8 ? kUtf8Mark.size() : 0;
   for (size_t i = 0; i < count; ++i) estimate += lines[i].size() + 2;
   out.reserve(estimate);
-  if (utf8) out.append("\xEF\xBB\xBF", 3);
-  for (size_t i = 0; i < count; ++i) {
-    if (utf8)
-      EncodeUtf8(lines[i], out);
-    else
-      EncodeAnsi(lines[i], out);
-    out.append("\r\n", 2);
-  }
+  if (utf8) out.append(kUtf8Mark);
+  for (size_t i = 0; i < count; ++i) AppendLine(lines[i], utf8, out);
+}
+
+bool WriteLines(const std::u16string& path, const std::u16string* lines, size_t count, bool utf8) {
+  // Pieces of about this size: few writes, and a buffer that stays in the cache.
+  constexpr size_t kPiece = 256 * 1024;
+  size_t i = 0;
+  bool first = true;
+  return WriteFileAtomic(path, [&](std::string& piece) {
+    piece.clear();
+    if (first && utf8) piece.append(kUtf8Mark);
+    first = false;
+    for (; i < count && piece.size() < kPiece; ++i) AppendLine(lines[i], utf8, piece);
+    return !piece.empty();
+  });
 }
 
 bool LoadLines(const std::u16string& path, std::vector<std::u16string>& lines) {
@@ -125,13 +201,7 @@ bool LoadLines(const std::u16string& path, std::vector<std::u16string>& lines) {
 }
 
 bool SaveLines(const std::u16string& path, const std::vector<std::u16string>& lines, bool utf8) {
-  try {
-    std::string bytes;
-    EncodeLines(lines.data(), lines.size(), utf8, bytes);
-    return WriteFileAtomic(path, bytes);
-  } catch (const std::exception&) {
-    return false;
-  }
+  return WriteLines(path, lines.data(), lines.size(), utf8);
 }
 
 }  // namespace platform

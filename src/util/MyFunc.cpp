@@ -1,6 +1,7 @@
 #include "util/MyFunc.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -36,6 +37,39 @@ void AppendAscii(std::u16string& out, const char* first, const char* last) {
 
 // Longest FloatStr result: "-" + 15 digits + "." + "E-324" or "-0.000" + 15 digits.
 constexpr std::size_t kFloatBufSize = 32;
+
+// Writes the significant digits d1..dk (no trailing zero unless k is 1) of the value
+// 0.d1d2...dk x 10^E in FloatStr's form into buf; returns the length.
+std::size_t LayOutDigits(bool negative, const char* digits, int k, int E, char* buf) {
+  char* p = buf;
+  if (negative) *p++ = '-';
+  if (E >= -3 && E <= 15) {
+    if (E <= 0) {
+      *p++ = '0';
+      *p++ = '.';
+      for (int i = 0; i < -E; ++i) *p++ = '0';
+      std::memcpy(p, digits, static_cast<std::size_t>(k));
+      p += k;
+    } else {
+      for (int i = 0; i < E; ++i) *p++ = i < k ? digits[i] : '0';
+      if (k > E) {
+        *p++ = '.';
+        std::memcpy(p, digits + E, static_cast<std::size_t>(k - E));
+        p += k - E;
+      }
+    }
+  } else {
+    *p++ = digits[0];
+    if (k > 1) {
+      *p++ = '.';
+      std::memcpy(p, digits + 1, static_cast<std::size_t>(k - 1));
+      p += k - 1;
+    }
+    *p++ = 'E';
+    p = std::to_chars(p, buf + kFloatBufSize, E - 1).ptr;
+  }
+  return static_cast<std::size_t>(p - buf);
+}
 
 // Writes FloatStr(v) into buf (at least kFloatBufSize chars) and returns its length.
 std::size_t FormatFloatDigits(double v, char* buf) {
@@ -94,83 +128,76 @@ std::size_t FormatFloatDigits(double v, char* buf) {
   }
   int k = 15;
   while (k > 1 && digits[k - 1] == '0') --k;
-
-  char* p = buf;
-  if (negative) *p++ = '-';
-  if (E >= -3 && E <= 15) {
-    if (E <= 0) {
-      *p++ = '0';
-      *p++ = '.';
-      for (int i = 0; i < -E; ++i) *p++ = '0';
-      std::memcpy(p, digits, static_cast<std::size_t>(k));
-      p += k;
-    } else {
-      for (int i = 0; i < E; ++i) *p++ = i < k ? digits[i] : '0';
-      if (k > E) {
-        *p++ = '.';
-        std::memcpy(p, digits + E, static_cast<std::size_t>(k - E));
-        p += k - E;
-      }
-    }
-  } else {
-    *p++ = digits[0];
-    if (k > 1) {
-      *p++ = '.';
-      std::memcpy(p, digits + 1, static_cast<std::size_t>(k - 1));
-      p += k - 1;
-    }
-    *p++ = 'E';
-    p = std::to_chars(p, buf + kFloatBufSize, E - 1).ptr;
-  }
-  return static_cast<std::size_t>(p - buf);
+  return LayOutDigits(negative, digits, k, E, buf);
 }
 
-constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr uint64_t kPow10u[] = {1ull,
+                                1'0ull,
+                                1'00ull,
+                                1'000ull,
+                                1'0000ull,
+                                1'00000ull,
+                                1'000000ull,
+                                1'0000000ull,
+                                1'00000000ull,
+                                1'000000000ull,
+                                1'0000000000ull,
+                                1'00000000000ull,
+                                1'000000000000ull,
+                                1'0000000000000ull,
+                                1'00000000000000ull,
+                                1'000000000000000ull,
+                                1'0000000000000000ull,
+                                1'00000000000000000ull,
+                                1'000000000000000000ull};
 
-// Drawing coordinates mostly have a few decimals. When v is the double nearest to a
-// decimal D = r / 10^k with at most 15 significant digits, rounding v's exact value to 15
-// digits gives D back (v lies within 2^-53 of D relative, a 15-digit half step is over
-// 5e-16 relative), so D can be written straight from the integer r.
-std::size_t FormatShortDecimal(double v, char* buf) {
+// Values from 1e-4 to below 1e15, the drawing coordinates, are rounded with integers
+// alone: with v = m / 2^shift and E its decade (10^(E-1) <= |v| < 10^E), the 15 digits
+// are m x 10^(15-E) / 2^shift, and the remainder of that division decides the half-up
+// rounding of the exact value. m x 10^18 stays below 2^113. Returns 0 for other values.
+std::size_t FormatMidRange(double v, char* buf) {
   const double a = std::fabs(v);
   if (!(a >= 1e-4 && a < 1e15)) return 0;
-  for (int k = 0; k < static_cast<int>(std::size(kPow10)); ++k) {
-    const double r = std::nearbyint(a * kPow10[k]);
-    if (r >= 1e15) return 0;
-    if (r / kPow10[k] != a) continue;
-    char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(r)).ptr;
-    int n = static_cast<int>(end - digits);
-    int frac = k;
-    while (frac > 0 && digits[n - 1] == '0') {
-      --n;
-      --frac;
-    }
-    char* p = buf;
-    if (v < 0) *p++ = '-';
-    const int whole = n - frac;
-    if (whole <= 0) {
-      *p++ = '0';
-      *p++ = '.';
-      for (int i = whole; i < 0; ++i) *p++ = '0';
-      std::memcpy(p, digits, static_cast<std::size_t>(n));
-      p += n;
-    } else {
-      std::memcpy(p, digits, static_cast<std::size_t>(whole));
-      p += whole;
-      if (frac > 0) {
-        *p++ = '.';
-        std::memcpy(p, digits + whole, static_cast<std::size_t>(frac));
-        p += frac;
-      }
-    }
-    return static_cast<std::size_t>(p - buf);
+  // A normal double: a = (2^52 + fraction bits) x 2^(exponent bits - 1075).
+  const auto bits = std::bit_cast<uint64_t>(a);
+  const uint64_t m = (bits & ((1ull << 52) - 1)) | (1ull << 52);
+  const int shift = 1075 - static_cast<int>(bits >> 52);  // 3 (a below 2^50) to 66 (a at least 2^-14)
+  // The doubles nearest to 10^-3 .. 10^-1 lie above them, so comparing with them is exact.
+  static constexpr double kDecade[] = {1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 1e6,
+                                       1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  int E = -3;
+  while (a >= kDecade[E + 3]) ++E;
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * kPow10u[15 - E];
+  auto r = static_cast<uint64_t>(scaled >> shift);
+  const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
+  if (rest >= static_cast<unsigned __int128>(1) << (shift - 1)) ++r;
+  char digits[24];
+  if (r == kPow10u[15]) {
+    digits[0] = '1';  // 9.99...95 and above round into the next power of ten
+    return LayOutDigits(std::signbit(v), digits, 1, E + 1, buf);
   }
-  return 0;
+  // r has exactly 15 digits: two at a time from the right, then the first.
+  static constexpr auto kPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+      t[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+      t[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+  }();
+  for (int i = 13; i >= 1; i -= 2) {
+    const uint64_t q = r / 100;
+    std::memcpy(digits + i, kPairs.data() + 2 * (r - q * 100), 2);
+    r = q;
+  }
+  digits[0] = static_cast<char>('0' + r);
+  int k = 15;
+  while (k > 1 && digits[k - 1] == '0') --k;
+  return LayOutDigits(std::signbit(v), digits, k, E, buf);
 }
 
 std::size_t FormatFloat(double v, char* buf) {
-  const std::size_t n = FormatShortDecimal(v, buf);
+  const std::size_t n = FormatMidRange(v, buf);
   return n != 0 ? n : FormatFloatDigits(v, buf);
 }
 
@@ -242,12 +269,15 @@ double ToFloat(std::u16string_view s) {
   std::size_t digitCount = 0;
   std::size_t intDigits = 0;            // digits before the full stop
   std::size_t firstNonZero = SIZE_MAX;  // index of the first non-zero digit among all digits
+  uint64_t digits = 0;                  // the digits as one integer, while below 2^60
   bool point = false;
   for (; i < n; ++i) {
     if (IsDigit(s[i])) {
       if (firstNonZero == SIZE_MAX && s[i] != u'0') firstNonZero = digitCount;
       ++digitCount;
       if (!point) ++intDigits;
+      if (digits < (1ull << 60) / 10) digits = digits * 10 + static_cast<uint64_t>(s[i] - u'0');
+      else digits = UINT64_MAX;
     } else if (s[i] == u'.' && !point) {
       point = true;
     } else {
@@ -274,6 +304,18 @@ double ToFloat(std::u16string_view s) {
   }
   if (i != n) return 0;
   if (firstNonZero == SIZE_MAX) return negative ? -0.0 : 0.0;
+
+  // Most drawing numbers have few digits and no exponent. When the digits make an integer
+  // of at most 2^53 and there are at most 22 decimals, both it and the power of ten are
+  // exact doubles, so one division gives the correctly rounded value, as from_chars would.
+  static constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const std::size_t decimals = digitCount - intDigits;
+  if (expStart == n && digits <= (1ull << 53) && decimals < std::size(kExactPow10)) {
+    const double value = static_cast<double>(digits) / kExactPow10[decimals];
+    return negative ? -value : value;
+  }
 
   // A narrow copy in the form from_chars reads: no "+", a digit before and after any point.
   std::array<char, 128> stackBuf;
