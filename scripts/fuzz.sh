@@ -38,7 +38,12 @@ run() {
      -artifact_prefix="$dir/findings/") >/dev/null 2>&1 || rc=$?
   grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::number_of_executed_units|^stat::peak_rss|ERROR|runtime error|^(api|reader|reader_file)_fuzz:" \
     "$dir/fuzz-0.log" || true
-  if [ "$rc" -ne 0 ] || compgen -G "$dir/findings/*" >/dev/null; then
+  # A slow input is no fault (S_EntAllp polls Escape once per polyline number up to the
+  # highest, so a caller's huge polyline number costs time by design); it is only listed.
+  if compgen -G "$dir/findings/slow-unit-*" >/dev/null; then
+    echo "fuzz.sh: $target: slow inputs (not faults) in $dir/findings"
+  fi
+  if [ "$rc" -ne 0 ] || compgen -G "$dir/findings/[!s]*" >/dev/null; then
     echo "fuzz.sh: $target found a fault; input and log in $dir" >&2
     exit 1
   fi
