@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -120,15 +121,13 @@ void TForm1::SaveDatFile() {
 
 void TForm1::LineColourPass(int32_t choice) {
   TJGdata& jg = *JG;
-  bool painted = false;
-  std::chrono::steady_clock::time_point lastPaint;
+  std::optional<std::chrono::steady_clock::time_point> lastPaint;  // none before the first
   zar::RecolourAll(jg, choice, [&](int32_t i, int32_t n) {
     Label2.SetCaption(u"処理中(ESC:中断)：" + IntStr(i + 1) + u"／" + IntStr(n));
     const auto now = ProgressClock();
-    if (!painted || now - lastPaint >= kRepaintPause) {
+    if (!lastPaint || now - *lastPaint >= kRepaintPause) {
       Label2.Repaint();
       lastPaint = now;
-      painted = true;
     }
     return EscPressed();
   });
