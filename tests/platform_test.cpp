@@ -205,9 +205,9 @@ TEST(DecodeUtf16, OddByteAndLoneSurrogates) {
   }
 }
 
-// The system's answers, which the native build now gives too: a lead byte takes the next
-// byte as its second whatever it is (a line feed, a quote, another lead byte) except a
-// NUL; an undefined pair or a lone lead byte is U+30FB; no byte is ever lost.
+// What the system gives, on both builds: a lead byte takes the next byte as its second
+// whatever it is (a line feed, a quote, another lead byte) except a NUL; an undefined
+// pair or a lone lead byte is U+30FB; no byte is ever lost.
 TEST(DecodeAnsi, BrokenShiftJisDecodesAsTheSystemDoes) {
   struct Row {
     const char* name;
@@ -465,7 +465,8 @@ TEST(EncodeAnsi, BestFitOrTheDefaultCharacter) {
       {"double vertical line", u"\u2016", "?"},
       {"em dash", u"\u2014", "?"},
       {"their full-width forms", u"\uFF5E\uFF0D\u2225\u2015", "\x81\x60\x81\x7C\x81\x61\x81\x5C"},
-      {"NEC-selected and IBM duplicates take the IBM codes", u"\u9AD9\uFA11\u2170", "\xFB\xFC\xFA\xB1\xFA\x40"},
+      {"NEC-selected and IBM duplicates take the IBM codes", u"\u9AD9\uFA11\u2170",
+       "\xFB\xFC\xFA\xB1\xFA\x40"},
       {"emoji: one per unit", u"a\U0001F600b", "a??b"},
       {"lone high surrogate", u"a\xD83D" u"b", "a?b"},
       {"lone low surrogate at the end", u"a\xDE00", "a?"},
@@ -566,12 +567,14 @@ TEST(Cp932, AnsiConversionsGiveEveryEntryOfTheSystemDump) {
       std::u16string out;
       platform::DecodeAnsi(e.bytes, out);
       if (out != e.units && ++failures <= 20)
-        ADD_FAILURE() << "decode " << Hex(e.bytes) << ": " << Hex(out) << ", system " << Hex(e.units);
+        ADD_FAILURE() << "decode " << Hex(e.bytes) << ": " << Hex(out) << ", system "
+                      << Hex(e.units);
     } else {
       std::string out;
       platform::EncodeAnsi(e.units, out);
       if (out != e.bytes && ++failures <= 20)
-        ADD_FAILURE() << "encode " << Hex(e.units) << ": " << Hex(out) << ", system " << Hex(e.bytes);
+        ADD_FAILURE() << "encode " << Hex(e.units) << ": " << Hex(out) << ", system "
+                      << Hex(e.bytes);
     }
   }
   EXPECT_EQ(failures, 0u);
@@ -582,8 +585,9 @@ namespace {
 
 std::u16string SystemDecode(const std::string& bytes) {
   std::u16string out(bytes.size(), u'\0');
-  const int n = MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                    reinterpret_cast<wchar_t*>(out.data()), static_cast<int>(out.size()));
+  auto* w = reinterpret_cast<wchar_t*>(out.data());
+  const int n = MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), w,
+                                    static_cast<int>(out.size()));
   out.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return out;
 }
@@ -650,7 +654,8 @@ TEST(Cp932, PiecesCutInsideAPairDecodeAsTheWhole) {
   std::mt19937 rng(7);
   while (bytes.size() < (1u << 20)) {
     bytes += "ch 0 0 1 0 \"";
-    for (int i = static_cast<int>(rng() % 60); i > 0; --i) bytes += rng() % 3 ? "\x90\xFC" : "\x90\x90\x90\x40";
+    for (int i = static_cast<int>(rng() % 60); i > 0; --i)
+      bytes += rng() % 3 ? "\x90\xFC" : "\x90\x90\x90\x40";
     bytes += rng() % 2 ? "\x90\r\n" : "\n";
   }
   tztest::WriteBytes(dir.path() / "big.zar", bytes);

@@ -563,11 +563,13 @@ TEST_F(RoundTrip, AnswersAreTheCommittedBytesOnEveryBuild) {
       {"sample_col2", "../samples/ZAR_TEMP.TXT", 0, false, "e2e/expected/sample_col2.txt"},
       {"sample_col101", "../samples/ZAR_TEMP.TXT", 10, false, "e2e/expected/sample_col101.txt"},
       {"sample_col356", "../samples/ZAR_TEMP.TXT", 265, false, "e2e/expected/sample_col356.txt"},
-      {"polyline_col103", "e2e/input/polyline_utf8.txt", 12, false, "e2e/expected/polyline_col103.txt"},
+      {"polyline_col103", "e2e/input/polyline_utf8.txt", 12, false,
+       "e2e/expected/polyline_col103.txt"},
       {"polyline_col2", "e2e/input/polyline_utf8.txt", -1, false, "e2e/expected/polyline_col2.txt"},
       {"text_cp932_col5", "e2e/input/text_cp932.txt", 5, false, "e2e/expected/text_cp932_col5.txt"},
       {"hrgb_col4", "e2e/input/hrgb_utf8.txt", 4, false, "e2e/expected/hrgb_col4.txt"},
-      {"layer3A_interrupted", "e2e/input/layer3A_cp932.txt", 0, true, "e2e/expected/layer3A_interrupted.txt"},
+      {"layer3A_interrupted", "e2e/input/layer3A_cp932.txt", 0, true,
+       "e2e/expected/layer3A_interrupted.txt"},
       {"no_exchange_file", nullptr, 0, false, "e2e/expected/no_exchange_file.txt"},
   };
   const std::filesystem::path tests = std::filesystem::path(TZ_TEST_DATA).parent_path();
@@ -575,7 +577,8 @@ TEST_F(RoundTrip, AnswersAreTheCommittedBytesOnEveryBuild) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     std::filesystem::remove(dir.path() / "ZAR_TEMP.TXT");
-    if (r.input) tztest::WriteBytes(dir.path() / "ZAR_TEMP.TXT", tztest::ReadBytes(tests / r.input));
+    if (r.input)
+      tztest::WriteBytes(dir.path() / "ZAR_TEMP.TXT", tztest::ReadBytes(tests / r.input));
     TJGdata jg;
     jg.OpenTempFile(dir.file("ZAR_TEMP.TXT"));
     jg.S_Init();

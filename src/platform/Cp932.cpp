@@ -8,8 +8,8 @@
 namespace platform {
 
 void DecodeCp932(std::string_view bytes, std::u16string& out) {
-  ascii::DecodeWithAsciiRuns(bytes, out, [](const unsigned char* s, size_t n, size_t& i, char16_t*& d) {
-    // A lead byte takes the next byte, whatever it is, unless that is a NUL or missing.
+  // A lead byte takes the next byte, whatever it is, unless that is a NUL or missing.
+  auto one = [](const unsigned char* s, size_t n, size_t& i, char16_t*& d) {
     const unsigned char b = s[i];
     const unsigned row = cp932::kLeadRow[b];
     if (row != 0 && i + 1 < n && s[i + 1] != 0) {
@@ -19,7 +19,8 @@ void DecodeCp932(std::string_view bytes, std::u16string& out) {
       *d++ = cp932::kSingle[b];
       ++i;
     }
-  });
+  };
+  ascii::DecodeWithAsciiRuns(bytes, out, one);
 }
 
 void EncodeCp932(std::u16string_view text, std::string& out) {

@@ -27,12 +27,13 @@ size_t g_ansiPieceLimit = 0;
 
 // The system decodes the whole file in one call, as the run-time library does: a lead byte
 // takes the byte after it, a line break included, so lines cannot be decoded one by one.
-// Only a file beyond what the API counts (an int) goes in pieces, each cut where a
-// character ends. A byte that starts no pair always ends a character (alone or as a second
-// byte); the lead-byte values after it pair up from there, so the cut moves back by one
-// when their number is odd.
+// Only a file of more than half a gigabyte goes in pieces (the API counts in int), each
+// cut where a character ends. A byte that starts no pair always ends a character (alone
+// or as a second byte); the lead-byte values after it pair up from there, so the cut
+// moves back by one when their number is odd.
 size_t AnsiPieceLength(const char* p, size_t n) {
-  const size_t limit = g_ansiPieceLimit != 0 ? g_ansiPieceLimit : static_cast<size_t>(INT_MAX);
+  const size_t limit =
+      g_ansiPieceLimit != 0 ? g_ansiPieceLimit : static_cast<size_t>(INT_MAX) / 4;
   if (n <= limit) return n;
   size_t run = 0;
   while (run < limit && IsDBCSLeadByte(static_cast<BYTE>(p[limit - 1 - run]))) ++run;
