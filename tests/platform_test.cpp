@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "platform/KeyState.h"
 #include "platform/TextFile.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -128,6 +131,8 @@ TEST(DecodeText, ByteOrderMarkChoosesEncodingAndNulEndsText) {
       {"nul first", "\0abc"s, TextEncoding::Ansi, u""},
       {"utf16le nul", "\xFF\xFE" "a\0\0\0b\0"s, TextEncoding::Utf16LE, u"a"},
       {"utf16be nul", "\xFE\xFF\0a\0\0\0b"s, TextEncoding::Utf16BE, u"a"},
+      // Two bytes of the UTF-8 mark are no mark, but an undefined pair.
+      {"half a utf8 mark", "\xEF\xBB", TextEncoding::Ansi, u"\u30FB"},
       // A zero byte inside a UTF-16 unit is no NUL.
       {"utf16le zero byte", "\xFF\xFE" "\x00\x4E"s, TextEncoding::Utf16LE, u"\u4E00"},
   };
@@ -139,11 +144,6 @@ TEST(DecodeText, ByteOrderMarkChoosesEncodingAndNulEndsText) {
     EXPECT_EQ(enc, r.encoding);
     EXPECT_EQ(Hex(text), Hex(r.text));
   }
-  // Two bytes of the UTF-8 mark are no mark (their ANSI reading differs between the sides).
-  std::u16string text;
-  TextEncoding enc = TextEncoding::Utf8;
-  platform::DecodeText("\xEF\xBB", text, enc);
-  EXPECT_EQ(enc, TextEncoding::Ansi);
 }
 
 TEST(DecodeUtf8, MalformedInputBecomesReplacementCharacters) {
@@ -205,30 +205,29 @@ TEST(DecodeUtf16, OddByteAndLoneSurrogates) {
   }
 }
 
-TEST(DecodeAnsi, BrokenShiftJisNeverStopsTheText) {
+// What the system gives, on both builds: a lead byte takes the next byte as its second
+// whatever it is (a line feed, a quote, another lead byte) except a NUL; an undefined
+// pair or a lone lead byte is U+30FB; no byte is ever lost.
+TEST(DecodeAnsi, BrokenShiftJisDecodesAsTheSystemDoes) {
   struct Row {
     const char* name;
     std::string bytes;
     std::u16string text;
   };
-  // Windows gives the code page's default character U+30FB where iconv reports an error,
-  // which the native side turns into U+FFFD. Windows also takes the byte after a lead byte
-  // as its second byte, whatever it is, a line feed included.
-#ifdef _WIN32
+  using namespace std::string_literals;
   const Row rows[] = {
       {"lead byte at the end", "ab\x90", u"ab\u30FB"},
       {"lead byte before a line feed", "\x90\nz", u"\u30FBz"},
+      {"lead byte before CR LF keeps the LF", "\x90\r\nz", u"\u30FB\nz"},
+      {"lead byte before a NUL leaves the NUL", "\x90\0z"s, u"\u30FB\0z"s},
+      {"undefined pair takes both bytes", "\x81\xAD" "a", u"\u30FB" "a"},
+      {"lead byte before a lead byte", "\x90\x90\x90", u"\u745E\u30FB"},
+      {"lead byte before a quote", "\x90\"a", u"\u30FB" "a"},
+      {"bytes that start nothing", "\x80\xA0\xFD\xFE\xFF", u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3"},
+      {"user-defined area", "\xF0\x40\xF9\xFC", u"\uE000\uE757"},
       {"half-width katakana", "\xB1\xDF", u"ｱﾟ"},
       {"trail byte 0x5C", "\x95\x5C\\", u"表\\"},
   };
-#else
-  const Row rows[] = {
-      {"lead byte at the end", "ab\x90", u"ab\uFFFD"},
-      {"lead byte before a line feed", "\x90\nz", u"\uFFFD\nz"},
-      {"half-width katakana", "\xB1\xDF", u"ｱﾟ"},
-      {"trail byte 0x5C", "\x95\x5C\\", u"表\\"},
-  };
-#endif
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     std::u16string out;
@@ -363,6 +362,16 @@ TEST(LoadLines, NulEndsTheFileAndAFinalLineNeedsNoBreak) {
   EXPECT_EQ(lines, (std::vector<std::u16string>{u"50", u"51", u"3"}));
 }
 
+// The whole file is decoded at once, as the system does: a text that ends in a lone lead
+// byte takes the line break after it, so with LF line ends the next line joins the text.
+TEST(LoadLines, LeadByteAtTheEndOfALineTakesTheLineFeed) {
+  tztest::ScratchDir dir;
+  tztest::WriteBytes(dir.path() / "lf.zar", "ch \"abc\x90\nci 1 2 3\nlc2\x90\r\nlt1\n");
+  std::vector<std::u16string> lines;
+  ASSERT_TRUE(platform::LoadLines(dir.file("lf.zar"), lines));
+  EXPECT_EQ(lines, (std::vector<std::u16string>{u"ch \"abc\u30FBci 1 2 3", u"lc2\u30FB", u"lt1"}));
+}
+
 TEST(LoadLines, FailsForMissingFileAndFolder) {
   tztest::ScratchDir dir;
   std::vector<std::u16string> lines = {u"stale"};
@@ -438,37 +447,234 @@ TEST(EncodeAnsi, RoundTripsTheCodePage) {
   EXPECT_EQ(Hex(back), Hex(joined));
 }
 
-TEST(EncodeAnsi, UnrepresentableCharactersBecomeTheDefaultCharacter) {
+// WideCharToMultiByte without flags: best fit where the code page has one, otherwise "?"
+// for every code unit, each half of a surrogate pair included. Code page 932 has no
+// mapping for U+301C, U+2212, U+2016 or U+2014 (only for their full-width look-alikes).
+TEST(EncodeAnsi, BestFitOrTheDefaultCharacter) {
   struct Row {
     const char* name;
     std::u16string text;
     std::string bytes;
   };
-#ifdef _WIN32
-  // WideCharToMultiByte without flags: best fit where the code page has one (é → e),
-  // otherwise "?" for every unit, so an emoji's surrogate pair gives two.
   const Row rows[] = {
-      {"e acute", u"caf\u00E9", "cafe"},
-      {"emoji", u"a\U0001F600b", "a??b"},
-      {"lone surrogate", u"a\xD83D" u"b", "a?b"},
+      {"e acute by best fit", u"caf\u00E9", "cafe"},
+      {"A ring by best fit", u"\u00C5", "A"},
+      {"yen sign by best fit", u"\u00A5", "\\"},
+      {"wave dash", u"\u301C", "?"},
+      {"minus sign", u"\u2212", "?"},
+      {"double vertical line", u"\u2016", "?"},
+      {"em dash", u"\u2014", "?"},
+      {"their full-width forms", u"\uFF5E\uFF0D\u2225\u2015", "\x81\x60\x81\x7C\x81\x61\x81\x5C"},
+      {"NEC-selected and IBM duplicates take the IBM codes", u"\u9AD9\uFA11\u2170",
+       "\xFB\xFC\xFA\xB1\xFA\x40"},
+      {"emoji: one per unit", u"a\U0001F600b", "a??b"},
+      {"lone high surrogate", u"a\xD83D" u"b", "a?b"},
+      {"lone low surrogate at the end", u"a\xDE00", "a?"},
       {"hangul", u"\uD55C線", "?\x90\xFC"},
+      {"private use back to the user-defined area", u"\uE000\uF8F0", "\xF0\x40\xA0"},
   };
-#else
-  // iconv: one "?" for each character that code page 932 lacks, then on.
-  const Row rows[] = {
-      {"e acute", u"caf\u00E9", "caf?"},
-      {"emoji", u"a\U0001F600b", "a?b"},
-      {"lone surrogate", u"a\xD83D" u"b", "a?b"},
-      {"hangul", u"\uD55C線", "?\x90\xFC"},
-  };
-#endif
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    std::string out;
+    std::string out = "<";
     platform::EncodeAnsi(r.text, out);
-    EXPECT_EQ(Hex(out), Hex(r.bytes));
+    EXPECT_EQ(Hex(out), Hex("<" + r.bytes));
   }
 }
+
+// ---------------------------------------------------------------------------------------
+// Code page 932: the ANSI conversions against the dump of the system's own answers, every
+// entry; on Windows the tables against the live system as well.
+
+namespace {
+
+std::vector<uint8_t> HexBytes(std::string_view hex) {
+  std::vector<uint8_t> r;
+  if (hex == "-") return r;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    r.push_back(static_cast<uint8_t>(std::stoul(std::string(hex.substr(i, 2)), nullptr, 16)));
+  return r;
+}
+
+// "30FB+0000" (or "-" for nothing) as code units.
+std::u16string HexUnits(std::string_view hex, size_t width = 5) {
+  std::u16string r;
+  if (hex == "-") return r;
+  for (size_t i = 0; i < hex.size(); i += width)
+    r.push_back(static_cast<char16_t>(std::stoul(std::string(hex.substr(i, 4)), nullptr, 16)));
+  return r;
+}
+
+struct DumpEntry {
+  std::string bytes;
+  std::u16string units;
+  bool decode;  // bytes → units, otherwise units → bytes
+};
+
+// Every entry of the dump (tools/cp932dump): a row of 256 entries a line, whole inputs
+// after them.
+std::vector<DumpEntry> ReadDump() {
+  const std::string dump =
+      tztest::ReadBytes(fs::path(TZ_TEST_DATA) / "cp932" / "cp932_dump.txt");
+  std::vector<DumpEntry> entries;
+  size_t pos = 0;
+  while (pos < dump.size()) {
+    size_t end = dump.find('\n', pos);
+    if (end == std::string::npos) end = dump.size();
+    std::vector<std::string> tok;
+    for (size_t i = pos; i < end;) {
+      const size_t j = std::min(dump.find(' ', i), end);
+      tok.emplace_back(dump.substr(i, j - i));
+      i = j + 1;
+    }
+    pos = end + 1;
+    if (tok.empty() || tok[0] == "#") continue;
+    auto bytesOf = [](const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); };
+    auto strip = [](std::string t) {
+      if (!t.empty() && t.back() == '*') t.pop_back();  // the default character was used
+      return t;
+    };
+    if (tok[0] == "S" || tok[0] == "P") {
+      const bool pair = tok[0] == "P";
+      const char lead = static_cast<char>(pair ? std::stoul(tok[1], nullptr, 16) : 0);
+      for (size_t k = 0; k < 256; ++k) {
+        std::string in(1, static_cast<char>(k));
+        if (pair) in.insert(in.begin(), lead);
+        entries.push_back({in, HexUnits(tok[(pair ? 2 : 1) + k]), true});
+      }
+    } else if (tok[0] == "E") {
+      const unsigned hi = static_cast<unsigned>(std::stoul(tok[1], nullptr, 16));
+      for (unsigned lo = 0; lo < 256; ++lo)
+        entries.push_back({bytesOf(HexBytes(strip(tok[2 + lo]))),
+                           std::u16string(1, static_cast<char16_t>(hi << 8 | lo)), false});
+    } else if (tok[0] == "D") {
+      entries.push_back({bytesOf(HexBytes(tok[1])), HexUnits(tok[2]), true});
+    } else if (tok[0] == "W") {
+      entries.push_back({bytesOf(HexBytes(strip(tok[2]))), HexUnits(tok[1], 4), false});
+    }
+  }
+  return entries;
+}
+
+}  // namespace
+
+TEST(Cp932, AnsiConversionsGiveEveryEntryOfTheSystemDump) {
+  const std::vector<DumpEntry> entries = ReadDump();
+  // 256 bytes, 60 lead bytes × 256, 65536 code units, and the whole inputs.
+  ASSERT_GT(entries.size(), 256u + 60 * 256 + 65536);
+  size_t failures = 0;
+  for (const DumpEntry& e : entries) {
+    if (e.decode) {
+      std::u16string out;
+      platform::DecodeAnsi(e.bytes, out);
+      if (out != e.units && ++failures <= 20)
+        ADD_FAILURE() << "decode " << Hex(e.bytes) << ": " << Hex(out) << ", system "
+                      << Hex(e.units);
+    } else {
+      std::string out;
+      platform::EncodeAnsi(e.units, out);
+      if (out != e.bytes && ++failures <= 20)
+        ADD_FAILURE() << "encode " << Hex(e.units) << ": " << Hex(out) << ", system "
+                      << Hex(e.bytes);
+    }
+  }
+  EXPECT_EQ(failures, 0u);
+}
+
+#ifdef _WIN32
+namespace {
+
+std::u16string SystemDecode(const std::string& bytes) {
+  std::u16string out(bytes.size(), u'\0');
+  auto* w = reinterpret_cast<wchar_t*>(out.data());
+  const int n = MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), w,
+                                    static_cast<int>(out.size()));
+  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return out;
+}
+
+std::string SystemEncode(const std::u16string& text) {
+  std::string out(text.size() * 2, '\0');
+  const auto* w = reinterpret_cast<const wchar_t*>(text.data());
+  const int n = WideCharToMultiByte(932, 0, w, static_cast<int>(text.size()), out.data(),
+                                    static_cast<int>(out.size()), nullptr, nullptr);
+  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return out;
+}
+
+}  // namespace
+
+// The committed tables cannot drift from the system: every byte, every two bytes, every
+// code unit, and random mixtures of the bytes and units where characters run together.
+TEST(Cp932, TablesAgreeWithTheLiveSystem) {
+  size_t failures = 0;
+  auto checkDecode = [&](const std::string& in) {
+    std::u16string table;
+    platform::DecodeCp932(in, table);
+    const std::u16string system = SystemDecode(in);
+    if (table != system && ++failures <= 20)
+      ADD_FAILURE() << "decode " << Hex(in) << ": " << Hex(table) << ", system " << Hex(system);
+  };
+  auto checkEncode = [&](const std::u16string& in) {
+    std::string table;
+    platform::EncodeCp932(in, table);
+    const std::string system = SystemEncode(in);
+    if (table != system && ++failures <= 20)
+      ADD_FAILURE() << "encode " << Hex(in) << ": " << Hex(table) << ", system " << Hex(system);
+  };
+  for (unsigned a = 0; a < 256; ++a) {
+    checkDecode(std::string(1, static_cast<char>(a)));
+    for (unsigned b = 0; b < 256; ++b) checkDecode({static_cast<char>(a), static_cast<char>(b)});
+  }
+  for (unsigned u = 0; u < 0x10000; ++u) checkEncode(std::u16string(1, static_cast<char16_t>(u)));
+
+  std::mt19937 rng(932);
+  const char pieces[] = {'\0', '\r', '\n', '"', 'a', '\\', '\x80', '\x81', '\x90', '\x9F', '\xA0',
+                         '\xB1', '\xE0', '\xEF', '\xF0', '\xFC', '\xFD', '\xFF', '\x40', '\x7F'};
+  const char16_t units[] = {u'a', u'\r', 0xD83D, 0xDE00, 0xDBFF, 0xDC00, u'線', u'é', 0x301C,
+                            0xFF5E, 0x30FB, 0xF8F0, 0xE000, 0xFFFD, 0xFFFF, 0x0080};
+  for (int k = 0; k < 20000; ++k) {
+    const size_t len = 1 + rng() % 12;
+    std::string in;
+    std::u16string text;
+    for (size_t i = 0; i < len; ++i) {
+      in.push_back(rng() % 2 ? pieces[rng() % std::size(pieces)] : static_cast<char>(rng()));
+      text.push_back(rng() % 2 ? units[rng() % std::size(units)] : static_cast<char16_t>(rng()));
+    }
+    checkDecode(in);
+    checkEncode(text);
+  }
+  EXPECT_EQ(failures, 0u);
+}
+
+// The system decodes a file in pieces only beyond what its API counts; a piece that ends
+// inside a pair, or inside a run of lead-byte values, must decode as the whole does.
+TEST(Cp932, PiecesCutInsideAPairDecodeAsTheWhole) {
+  tztest::ScratchDir dir;
+  std::string bytes;
+  std::mt19937 rng(7);
+  while (bytes.size() < (1u << 20)) {
+    bytes += "ch 0 0 1 0 \"";
+    for (int i = static_cast<int>(rng() % 60); i > 0; --i)
+      bytes += rng() % 3 ? "\x90\xFC" : "\x90\x90\x90\x40";
+    bytes += rng() % 2 ? "\x90\r\n" : "\n";
+  }
+  tztest::WriteBytes(dir.path() / "big.zar", bytes);
+  std::u16string whole, table;
+  TextEncoding enc;
+  ASSERT_TRUE(platform::ReadTextFile(dir.file("big.zar"), whole, enc));
+  platform::DecodeCp932(bytes, table);
+  EXPECT_TRUE(whole == table);
+  for (size_t limit : {4096u, 4097u, 65535u, 99999u}) {
+    SCOPED_TRACE(limit);
+    platform::SimulateAnsiPieceLimit(limit);
+    std::u16string pieces;
+    const bool ok = platform::ReadTextFile(dir.file("big.zar"), pieces, enc);
+    platform::SimulateAnsiPieceLimit(0);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(pieces == whole);
+  }
+}
+#endif
 
 TEST(SaveLines, RoundTripsThroughLoadLinesInBothEncodings) {
   tztest::ScratchDir dir;

@@ -14,6 +14,7 @@
 #include "TestUtil.h"
 #include "WriterLines.h"
 #include <tz37/exchange/ZarGaibu.h>
+#include <tz37/exchange/ZarRecolour.h>
 #include "exchange/ZarRules.h"
 #include "platform/KeyState.h"
 #include <tz37/util/MyFunc.h>
@@ -543,6 +544,55 @@ TEST_F(RoundTrip, ReadReEmitSaveReadKeepsTheEntities) {
   // The generator must really produce a substantial model.
   EXPECT_GT(entities, 5000);
   EXPECT_GT(polylines, 3);
+}
+
+// The dialog's job without the dialog: read, recolour to `choice`, save. The answers are
+// committed: the ones under e2e come from tz37.exe itself under Wine, the code page 932
+// ones from the Windows build of this test, so both builds must write these bytes. The
+// output is left in the working folder (the build tree) to compare by hand.
+TEST_F(RoundTrip, AnswersAreTheCommittedBytesOnEveryBuild) {
+  struct Row {
+    const char* name;
+    const char* input;  // below tests/, or nullptr for no exchange file
+    int32_t choice;
+    bool interrupted;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"every_code", "data/cp932/every_code.txt", 0, false, "data/cp932/every_code_answer.txt"},
+      {"best_fit", "data/cp932/best_fit.txt", 0, false, "data/cp932/best_fit_answer.txt"},
+      {"lf", "data/cp932/lf.txt", 3, false, "data/cp932/lf_answer.txt"},
+      {"sample_col2", "../samples/ZAR_TEMP.TXT", 0, false, "e2e/expected/sample_col2.txt"},
+      {"sample_col101", "../samples/ZAR_TEMP.TXT", 10, false, "e2e/expected/sample_col101.txt"},
+      {"sample_col356", "../samples/ZAR_TEMP.TXT", 265, false, "e2e/expected/sample_col356.txt"},
+      {"polyline_col103", "e2e/input/polyline_utf8.txt", 12, false,
+       "e2e/expected/polyline_col103.txt"},
+      {"polyline_col2", "e2e/input/polyline_utf8.txt", -1, false, "e2e/expected/polyline_col2.txt"},
+      {"text_cp932_col5", "e2e/input/text_cp932.txt", 5, false, "e2e/expected/text_cp932_col5.txt"},
+      {"hrgb_col4", "e2e/input/hrgb_utf8.txt", 4, false, "e2e/expected/hrgb_col4.txt"},
+      {"layer3A_interrupted", "e2e/input/layer3A_cp932.txt", 0, true,
+       "e2e/expected/layer3A_interrupted.txt"},
+      {"no_exchange_file", nullptr, 0, false, "e2e/expected/no_exchange_file.txt"},
+  };
+  const std::filesystem::path tests = std::filesystem::path(TZ_TEST_DATA).parent_path();
+  tztest::ScratchDir dir;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::filesystem::remove(dir.path() / "ZAR_TEMP.TXT");
+    if (r.input)
+      tztest::WriteBytes(dir.path() / "ZAR_TEMP.TXT", tztest::ReadBytes(tests / r.input));
+    TJGdata jg;
+    jg.OpenTempFile(dir.file("ZAR_TEMP.TXT"));
+    jg.S_Init();
+    zar::RecolourAll(jg, r.choice, [&](int32_t, int32_t) { return r.interrupted; });
+    jg.SaveTempFile(dir.file("ZAR_TEMP.TXT"));
+    const std::string answer = tztest::ReadBytes(dir.path() / "ZAR_TEMP.TXT");
+    tztest::WriteBytes(std::string("answer_") + r.name + ".txt", answer);
+    const std::string expected = tztest::ReadBytes(tests / r.expected);
+    EXPECT_FALSE(expected.empty()) << r.expected << " is missing";
+    EXPECT_TRUE(answer == expected) << "differs from " << r.expected << "; see answer_" << r.name
+                                    << ".txt in the test's working folder";
+  }
 }
 
 }  // namespace
