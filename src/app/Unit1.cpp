@@ -6,6 +6,7 @@
 
 #include "exchange/ZarColour.h"
 #include "exchange/ZarRecolour.h"
+#include "platform/Files.h"
 #include "platform/TextFile.h"
 #include "util/MyFunc.h"
 
@@ -62,6 +63,9 @@ void TForm1::FormShow() {
   const std::u16string exe = platform::Application.ExeName();
   AppPath = FolderOf(exe);
   DatFile = ChangeExt(exe, u".dat");
+  // A run killed while saving left its temporary files in the host's folder; clear them.
+  platform::RemoveLeftoverTemporaries(AppPath + std::u16string(kExchangeFile));
+  platform::RemoveLeftoverTemporaries(DatFile);
   OpenDatFile();
   OKflag = false;
 
