@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the release of the committed tree twice, from two clones at different paths, and
-# fails on any difference in tz37.exe, the zip or SHA256SUMS. Uncommitted changes are not
-# part of it: a release is made from a commit. Prints both SHA256SUMS.
+# Builds the release of a commit (default: the one checked out) twice, from two clones at
+# different paths, and fails on any difference in tz37.exe, the zip or SHA256SUMS.
+# Uncommitted changes are not part of it: a release is made from a commit. Prints both
+# SHA256SUMS, which a published SHA256SUMS of that commit must equal.
+# Usage: scripts/check-reproducible.sh [COMMIT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-commit=$(git rev-parse HEAD)
+commit=$(git rev-parse --verify "${1:-HEAD}^{commit}")
 scratch=$(mktemp -d /tmp/tz37-repro.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 # Paths of different length and depth: a build path that leaks in changes the bytes.
