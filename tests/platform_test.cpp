@@ -11,7 +11,9 @@
 #include "platform/KeyState.h"
 #include "platform/TextFile.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -782,6 +784,40 @@ TEST(RemoveLeftoverTemporaries, TheFileOfARunningSaveStays) {
   EXPECT_EQ(tztest::ReadBytes(dir.path() / "ZAR_TEMP.TXT"), "hd\r\n#\r\n");
   EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"ZAR_TEMP.TXT"});
 }
+
+#ifdef _WIN32
+// Between closing its file and moving it into place a save holds nothing open: its file
+// stays because the process named in it runs and made it. A process number that runs but
+// started after the file was made is not the writer's: Windows reuses process numbers.
+TEST(RemoveLeftoverTemporaries, AClosedFileOfARunningSaveStays) {
+  tztest::ScratchDir dir;
+  const std::string ours = "ZAR_TEMP.TXT.tmp" + std::to_string(GetCurrentProcessId()) + "-7";
+  tztest::WriteBytes(dir.path() / ours, "hd\r\n");
+  EXPECT_EQ(platform::RemoveLeftoverTemporaries(dir.file("ZAR_TEMP.TXT")), 0);
+  EXPECT_TRUE(fs::exists(dir.path() / ours));
+
+  // A process started after the file was made: its number on the file is a reused one.
+  tztest::WriteBytes(dir.path() / "made-earlier", "hd\r\n");
+  Sleep(50);
+  std::wstring self(32768, L'\0');
+  self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION later{};
+  std::wstring cmd = L"x --gtest_list_tests";
+  ASSERT_TRUE(CreateProcessW(self.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                             nullptr, nullptr, &si, &later));
+  const std::string reused = "ZAR_TEMP.TXT.tmp" + std::to_string(later.dwProcessId) + "-0";
+  fs::rename(dir.path() / "made-earlier", dir.path() / reused);
+  const int removed = platform::RemoveLeftoverTemporaries(dir.file("ZAR_TEMP.TXT"));
+  TerminateProcess(later.hProcess, 0);
+  CloseHandle(later.hThread);
+  CloseHandle(later.hProcess);
+  EXPECT_EQ(removed, 1);
+  EXPECT_FALSE(fs::exists(dir.path() / reused));
+  EXPECT_TRUE(fs::exists(dir.path() / ours));
+}
+#endif
 
 // ---------------------------------------------------------------------------------------
 // Keyboard.

@@ -342,6 +342,30 @@ bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile
 
 }  // namespace
 
+namespace {
+
+// Whether the process named in a temporary file's ending (".tmp<process>-<counter>") runs
+// and is the one that made the file, having started before it: a save between closing its
+// file and moving it into place no longer holds it open, yet is still running.
+bool WriterStillRuns(std::wstring_view ending, const FILETIME& made) {
+  unsigned long long pid = 0;
+  for (const wchar_t c : ending.substr(strlen(kTempTag), ending.find(L'-') - strlen(kTempTag))) {
+    pid = pid * 10 + static_cast<unsigned>(c - L'0');
+    if (pid > 0xFFFFFFFFu) return false;  // no process number of Windows
+  }
+  const HANDLE process =
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (!process) return false;
+  FILETIME started, ended, kernel, user;
+  const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT &&
+                    GetProcessTimes(process, &started, &ended, &kernel, &user) &&
+                    CompareFileTime(&started, &made) <= 0;
+  CloseHandle(process);
+  return runs;
+}
+
+}  // namespace
+
 int RemoveLeftoverTemporaries(const std::u16string& path) {
   try {
     if (!IsUsableName(path)) return 0;
@@ -361,7 +385,8 @@ int RemoveLeftoverTemporaries(const std::u16string& path) {
                                                                   FILE_ATTRIBUTE_REPARSE_POINT)) &&
           CompareStringOrdinal(name.data(), static_cast<int>(base.size()), base.data(),
                                static_cast<int>(base.size()), TRUE) == CSTR_EQUAL &&
-          IsTemporaryEnding(name.substr(base.size())))
+          IsTemporaryEnding(name.substr(base.size())) &&
+          !WriterStillRuns(name.substr(base.size()), entry.ftCreationTime))
         found.emplace_back(folder + std::wstring(name));
     } while (FindNextFileW(search, &entry));
     FindClose(search);
