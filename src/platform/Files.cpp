@@ -340,10 +340,6 @@ bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the process named in a temporary file's ending (".tmp<process>-<counter>") runs
 // and is the one that made the file, having started before it: a save between closing its
 // file and moving it into place no longer holds it open, yet is still running.
