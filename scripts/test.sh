@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds both builds and runs every test: the native unit tests; the release package and its
-# check; the Windows build's unit tests and end-to-end tests under Wine, the latter driving the
-# tz37.exe taken out of the release zip, the file users download; then the exchange library
-# as a package, built into an outside tool four ways (tests/consumer/run.sh).
+# Builds both builds and runs every test: the native unit tests; the release package, its
+# check and its reproducibility (two more builds of the commit, from clones); the Windows
+# build's unit tests and end-to-end tests under Wine, the latter driving the tz37.exe taken
+# out of the release zip, the file users download; then the exchange library as a package,
+# built into an outside tool four ways (tests/consumer/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +21,10 @@ zip="dist/$(awk '{print $2}' dist/SHA256SUMS)"
 package_rc=0
 python3 tests/package/check_package.py "$zip" || package_rc=$?
 [ "$package_rc" -eq 0 ] || echo "release package: the check failed (exit $package_rc)"
+# The same commit must give the same release from another folder at another time.
+repro_rc=0
+scripts/check-reproducible.sh || repro_rc=$?
+[ "$repro_rc" -eq 0 ] || echo "release package: not reproducible (exit $repro_rc)"
 unpacked="$PWD/build/windows/release-unpacked"
 rm -rf "$unpacked"
 python3 -m zipfile -e "$zip" "$unpacked"
@@ -30,4 +35,5 @@ TZ37_EXE="$unpacked/tz37.exe" ctest --preset windows || windows_rc=$?
 consumer_rc=0
 tests/consumer/run.sh || consumer_rc=$?
 
-[ "$native_rc" -eq 0 ] && [ "$package_rc" -eq 0 ] && [ "$windows_rc" -eq 0 ] && [ "$consumer_rc" -eq 0 ]
+[ "$native_rc" -eq 0 ] && [ "$package_rc" -eq 0 ] && [ "$repro_rc" -eq 0 ] && [ "$windows_rc" -eq 0 ] \
+  && [ "$consumer_rc" -eq 0 ]

@@ -898,6 +898,132 @@ TEST_F(WriteFileAtomic, ReplacedFileKeepsItsPermissions) {
 #endif
 
 // ---------------------------------------------------------------------------------------
+// Clean-up after interrupted saves.
+
+#ifdef _WIN32
+constexpr bool kNamesIgnoreCase = true;
+#else
+constexpr bool kNamesIgnoreCase = false;
+#endif
+
+TEST(RemoveLeftoverTemporaries, OnlyTheTemporaryNamesOfTheTargetGo) {
+  struct Case {
+    std::u16string name;
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {u"ZAR_TEMP.TXT.tmp4711-0", true},
+      {u"ZAR_TEMP.TXT.tmp1-23", true},
+      {u"ZAR_TEMP.TXT.tmp18446744073709551615-18446744073709551615", true},
+      {u"zar_temp.txt.tmp4711-1", kNamesIgnoreCase},  // the same target on Windows
+      {u"ZAR_TEMP.TXT", false},
+      {u"ZAR_TEMP.TXT.tmp", false},
+      {u"ZAR_TEMP.TXT.tmp4711", false},
+      {u"ZAR_TEMP.TXT.tmp4711-", false},
+      {u"ZAR_TEMP.TXT.tmp-0", false},
+      {u"ZAR_TEMP.TXT.tmp4711-0.bak", false},
+      {u"ZAR_TEMP.TXT.tmp4711-0-1", false},
+      {u"ZAR_TEMP.TXT.tmp47a1-0", false},
+      {u"ZAR_TEMP.TXT.tmp 4711-0", false},
+      {u"ZAR_TEMP.TXT.tmp+4711-0", false},
+      {u"ZAR_TEMP.TXT.tmp123456789012345678901-0", false},  // 21 digits: not a process number
+      {u"ZAR_TEMP.TXT.tmp４７-0", false},                     // full-width digits
+      {u"ZAR_TEMP.TXT.TMP4712-0", false},
+      {u"ZAR_TEMP.TXT.temp4711-0", false},
+      {u"ZAR_TEMP.TXT.bak.tmp4711-0", false},
+      {u"XZAR_TEMP.TXT.tmp4711-0", false},
+      {u"ZAR_TEMP.tmp4711-0", false},
+      {u"tz37.dat.tmp4711-0", false},  // another target's
+  };
+  tztest::ScratchDir dir;
+  int expected = 0;
+  for (const Case& c : cases) {
+    tztest::WriteBytes(dir.path() / fs::path(c.name), "x");
+    expected += c.removed;
+  }
+  // Our name on something that is no regular file: a folder, and a link to a file.
+  fs::create_directory(dir.path() / "ZAR_TEMP.TXT.tmp9-9");
+#ifndef _WIN32
+  fs::create_symlink(dir.path() / "ZAR_TEMP.TXT", dir.path() / "ZAR_TEMP.TXT.tmp9-8");
+#endif
+
+  EXPECT_EQ(platform::RemoveLeftoverTemporaries(dir.file("ZAR_TEMP.TXT")), expected);
+  for (const Case& c : cases)
+    EXPECT_EQ(fs::exists(dir.path() / fs::path(c.name)), !c.removed) << Hex(c.name);
+  EXPECT_TRUE(fs::is_directory(dir.path() / "ZAR_TEMP.TXT.tmp9-9"));
+#ifndef _WIN32
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "ZAR_TEMP.TXT.tmp9-8"));
+#endif
+  EXPECT_EQ(platform::RemoveLeftoverTemporaries(dir.file("ZAR_TEMP.TXT")), 0);
+  // Another target, another name; a missing folder or no name removes nothing.
+  EXPECT_EQ(platform::RemoveLeftoverTemporaries(dir.file("tz37.dat")), 1);
+  EXPECT_FALSE(fs::exists(dir.path() / "tz37.dat.tmp4711-0"));
+  EXPECT_EQ(platform::RemoveLeftoverTemporaries((dir.path() / "no" / "ZAR_TEMP.TXT").u16string()), 0);
+  EXPECT_EQ(platform::RemoveLeftoverTemporaries(u""), 0);
+}
+
+// The file that a save is writing at the moment stays, whoever cleans up; what an earlier,
+// killed save left goes, and the running save still completes.
+TEST(RemoveLeftoverTemporaries, TheFileOfARunningSaveStays) {
+  tztest::ScratchDir dir;
+  const std::u16string target = dir.file("ZAR_TEMP.TXT");
+  tztest::WriteBytes(dir.path() / "ZAR_TEMP.TXT", "host records");
+  tztest::WriteBytes(dir.path() / "ZAR_TEMP.TXT.tmp1-0", "hd\r\nlc1");  // a killed save's
+  int pieces = 0;
+  int removedMeanwhile = -1;
+  std::vector<std::string> meanwhile;
+  ASSERT_TRUE(platform::WriteFileAtomic(target, [&](std::string& piece) {
+    if (pieces == 1) {
+      removedMeanwhile = platform::RemoveLeftoverTemporaries(target);
+      meanwhile = Listing(dir.path());
+    }
+    if (pieces == 2) return false;
+    piece = pieces++ == 0 ? "hd\r\n" : "#\r\n";
+    return true;
+  }));
+  EXPECT_EQ(removedMeanwhile, 1);
+  ASSERT_EQ(meanwhile.size(), 2u);
+  EXPECT_EQ(meanwhile[0], "ZAR_TEMP.TXT");
+  EXPECT_EQ(meanwhile[1].rfind("ZAR_TEMP.TXT.tmp", 0), 0u) << meanwhile[1];
+  EXPECT_EQ(tztest::ReadBytes(dir.path() / "ZAR_TEMP.TXT"), "hd\r\n#\r\n");
+  EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"ZAR_TEMP.TXT"});
+}
+
+#ifdef _WIN32
+// Between closing its file and moving it into place a save holds nothing open: its file
+// stays because the process named in it runs and made it. A process number that runs but
+// started after the file was made is not the writer's: Windows reuses process numbers.
+TEST(RemoveLeftoverTemporaries, AClosedFileOfARunningSaveStays) {
+  tztest::ScratchDir dir;
+  const std::string ours = "ZAR_TEMP.TXT.tmp" + std::to_string(GetCurrentProcessId()) + "-7";
+  tztest::WriteBytes(dir.path() / ours, "hd\r\n");
+  EXPECT_EQ(platform::RemoveLeftoverTemporaries(dir.file("ZAR_TEMP.TXT")), 0);
+  EXPECT_TRUE(fs::exists(dir.path() / ours));
+
+  // A process started after the file was made: its number on the file is a reused one.
+  tztest::WriteBytes(dir.path() / "made-earlier", "hd\r\n");
+  Sleep(50);
+  std::wstring self(32768, L'\0');
+  self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION later{};
+  std::wstring cmd = L"x --gtest_list_tests";
+  ASSERT_TRUE(CreateProcessW(self.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                             nullptr, nullptr, &si, &later));
+  const std::string reused = "ZAR_TEMP.TXT.tmp" + std::to_string(later.dwProcessId) + "-0";
+  fs::rename(dir.path() / "made-earlier", dir.path() / reused);
+  const int removed = platform::RemoveLeftoverTemporaries(dir.file("ZAR_TEMP.TXT"));
+  TerminateProcess(later.hProcess, 0);
+  CloseHandle(later.hThread);
+  CloseHandle(later.hProcess);
+  EXPECT_EQ(removed, 1);
+  EXPECT_FALSE(fs::exists(dir.path() / reused));
+  EXPECT_TRUE(fs::exists(dir.path() / ours));
+}
+#endif
+
+// ---------------------------------------------------------------------------------------
 // Keyboard.
 
 TEST(KeyState, TestSourceReplacesTheKeyboard) {

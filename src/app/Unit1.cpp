@@ -6,6 +6,7 @@
 
 #include <tz37/exchange/ZarColour.h>
 #include <tz37/exchange/ZarRecolour.h>
+#include "platform/Files.h"
 #include "platform/TextFile.h"
 #include <tz37/util/MyFunc.h>
 
@@ -64,6 +65,9 @@ void TForm1::FormShow() {
   const std::u16string exe = platform::Application.ExeName();
   AppPath = FolderOf(exe);
   DatFile = ChangeExt(exe, u".dat");
+  // A run killed while saving left its temporary files in the host's folder; clear them.
+  platform::RemoveLeftoverTemporaries(AppPath + std::u16string(kExchangeFile));
+  platform::RemoveLeftoverTemporaries(DatFile);
   OpenDatFile();
   OKflag = false;
 

@@ -1,13 +1,18 @@
 #include "platform/Files.h"
 
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,9 +58,35 @@ bool AllowedWrite(size_t want, long long written, size_t& allowed) {
   return true;
 }
 
+// A temporary file is named after its target: the target's name, kTempTag, the writing
+// process's number, "-" and a counter of that process. The clean-up recognises exactly that.
+constexpr char kTempTag[] = ".tmp";
+
+// Whether `rest`, what follows the target's name, is a temporary file's ending.
+template <class Ch>
+bool IsTemporaryEnding(std::basic_string_view<Ch> rest) {
+  for (const char* t = kTempTag; *t; ++t) {
+    if (rest.empty() || rest.front() != static_cast<Ch>(*t)) return false;
+    rest.remove_prefix(1);
+  }
+  // 1 to 20 decimal digits (a 64-bit number), then `stop`, or the end when `stop` is 0.
+  const auto number = [&rest](Ch stop) {
+    size_t n = 0;
+    while (n < rest.size() && n <= 20 && rest[n] >= Ch('0') && rest[n] <= Ch('9')) ++n;
+    if (n == 0 || n > 20) return false;
+    rest.remove_prefix(n);
+    if (stop == Ch(0)) return rest.empty();
+    if (rest.empty() || rest.front() != stop) return false;
+    rest.remove_prefix(1);
+    return true;
+  };
+  return number(Ch('-')) && number(Ch(0));
+}
+
 #ifdef _WIN32
 
 std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring Wide(const char* ascii) { return std::wstring(ascii, ascii + strlen(ascii)); }
 
 using NativeFile = HANDLE;
 
@@ -138,6 +169,32 @@ void SyncFolderOf(const std::string& file) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// Same file: the name still leads to the open file, not to another or to nothing.
+bool SameFile(int fd, const std::string& name) {
+  struct stat open, named;
+  return ::fstat(fd, &open) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Locks a new temporary file for the time of the save. A clean-up in another process may
+// have taken the name between its creation and the lock; then it is no longer ours.
+bool LockAsOurs(int fd, const std::string& temp) {
+  return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, temp);
+}
+
+// Removes a temporary file that no save holds locked any more; a folder, a link, a device
+// or a file that a running save is writing stays.
+bool RemoveAbandoned(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool removed = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                       ::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, name) &&
+                       ::unlink(name.c_str()) == 0;
+  ::close(fd);
+  return removed;
 }
 
 #endif
@@ -259,8 +316,9 @@ bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile
     std::wstring temp;
     HANDLE raw = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && raw == INVALID_HANDLE_VALUE; ++attempt) {
-      temp = target + L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+      temp = target + Wide(kTempTag) + std::to_wstring(GetCurrentProcessId()) + L"-" +
              std::to_wstring(g_tempCounter.fetch_add(1));
+      // Not shared: while it is written, a clean-up's deletion fails.
       raw = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                         nullptr);
       if (raw == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
@@ -282,7 +340,61 @@ bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile
   }
 }
 
+// Whether the process named in a temporary file's ending (".tmp<process>-<counter>") runs
+// and is the one that made the file, having started before it: a save between closing its
+// file and moving it into place no longer holds it open, yet is still running.
+bool WriterStillRuns(std::wstring_view ending, const FILETIME& made) {
+  unsigned long long pid = 0;
+  for (const wchar_t c : ending.substr(strlen(kTempTag), ending.find(L'-') - strlen(kTempTag))) {
+    pid = pid * 10 + static_cast<unsigned>(c - L'0');
+    if (pid > 0xFFFFFFFFu) return false;  // no process number of Windows
+  }
+  const HANDLE process =
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (!process) return false;
+  FILETIME started, ended, kernel, user;
+  const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT &&
+                    GetProcessTimes(process, &started, &ended, &kernel, &user) &&
+                    CompareFileTime(&started, &made) <= 0;
+  CloseHandle(process);
+  return runs;
+}
+
 }  // namespace
+
+int RemoveLeftoverTemporaries(const std::u16string& path) {
+  try {
+    if (!IsUsableName(path)) return 0;
+    const std::wstring target = Wide(path);
+    const size_t sep = target.find_last_of(L"\\/:");
+    const std::wstring folder = sep == std::wstring::npos ? std::wstring() : target.substr(0, sep + 1);
+    const std::wstring base = target.substr(folder.size());
+    if (base.empty()) return 0;
+    std::vector<std::wstring> found;
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW((target + Wide(kTempTag) + L"*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    do {
+      const std::wstring_view name(entry.cFileName);
+      // Names differ only in case on Windows: an earlier run may have spelt the target otherwise.
+      if (name.size() > base.size() && !(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY |
+                                                                  FILE_ATTRIBUTE_REPARSE_POINT)) &&
+          CompareStringOrdinal(name.data(), static_cast<int>(base.size()), base.data(),
+                               static_cast<int>(base.size()), TRUE) == CSTR_EQUAL &&
+          IsTemporaryEnding(name.substr(base.size())) &&
+          !WriterStillRuns(name.substr(base.size()), entry.ftCreationTime))
+        found.emplace_back(folder + std::wstring(name));
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    // A running save holds its file open without sharing it: deleting it fails.
+    int removed = 0;
+    for (const std::wstring& name : found)
+      if (DeleteFileW(name.c_str())) ++removed;
+    return removed;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
 
 std::u16string ExecutablePath() {
   try {
@@ -382,20 +494,23 @@ bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      temp = target + ".tmp" + std::to_string(::getpid()) + "-" +
+      temp = target + kTempTag + std::to_string(::getpid()) + "-" +
              std::to_string(g_tempCounter.fetch_add(1));
       fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0 && errno != EEXIST) return false;
+      if (fd >= 0 && !LockAsOurs(fd, temp)) {
+        ::close(fd);
+        fd = -1;
+      }
     }
     if (fd < 0) return false;
     // The new file keeps the permissions of the one it replaces.
     if (exists && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-    const bool written = write(fd) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
-      ::unlink(temp.c_str());
-      return false;
-    }
+    // Renamed while still locked: a clean-up never takes a complete file from a running save.
+    const bool moved = write(fd) && ::fsync(fd) == 0 && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!moved) ::unlink(temp.c_str());
+    ::close(fd);  // after fsync nothing is left for the close to report
+    if (!moved) return false;
     SyncFolderOf(target);
     return true;
   } catch (const std::exception&) {
@@ -404,6 +519,33 @@ bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile
 }
 
 }  // namespace
+
+int RemoveLeftoverTemporaries(const std::u16string& path) {
+  try {
+    std::string target;
+    if (!NativeName(path, target)) return 0;
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string base = target.substr(folder.size());
+    if (base.empty()) return 0;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return 0;
+    std::vector<std::string> found;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name(entry->d_name);
+      if (name.size() > base.size() && name.substr(0, base.size()) == base &&
+          IsTemporaryEnding(name.substr(base.size())))
+        found.emplace_back(folder + std::string(name));
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& name : found)
+      if (RemoveAbandoned(name)) ++removed;
+    return removed;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
 
 std::u16string ExecutablePath() {
   try {

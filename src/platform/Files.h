@@ -22,6 +22,11 @@ bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
 // written before the next is made, so the whole file is never held in memory; the file
 // still appears under `path` only when complete. An exception from `next` is a failure.
 bool WriteFileAtomic(const std::u16string& path, const std::function<bool(std::string&)>& next);
+// Removes what saves of `path` that were cut short (the process killed, the power gone) left
+// beside it: the temporary files that WriteFileAtomic names after `path`, and nothing else,
+// never a folder or a link, nor one that a running save is still writing (it holds its
+// temporary file locked until the file has its final name). Returns how many it removed.
+int RemoveLeftoverTemporaries(const std::u16string& path);
 // The running executable's full path.
 std::u16string ExecutablePath();
 

@@ -14,10 +14,19 @@ A case with "dpi" runs in a Wine prefix of its own whose display scale (LogPixel
 DPI (wine-run.sh makes it, told by TZ37_DPI); sizes and screenshots are scaled from the
 96-DPI layout. "samples" actions take a screenshot and find the list's colour samples in it
 by their exact colours, which come from the "hrgb" record of the case's exchange file.
+
+A case of kind "interrupted_saves" ends runs hard in the middle of their save instead: on a
+generated drawing large enough to give the time, OK is pressed and the program's process is
+killed (SIGKILL, as a power cut or the task manager ends it) while its temporary file exists,
+once for each "kill_at" fraction of the written size. Every run must start by removing what
+the killed one before it left, the exchange file must always be as the host wrote it or
+complete, and after a last, normal run the folder holds only tz37.exe, ZAR_TEMP.TXT and
+tz37.dat.
 """
 import argparse
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -32,6 +41,9 @@ COMBO = (109, 9, 121, 24)       # ComboBox1 in the client area, at 96 DPI
 SHOT_SIZE = (420, 260)          # the screen's top-left part that a screenshot keeps, at 96 DPI
 WINDOW_DEADLINE = 120.0  # a new Wine prefix is created on the first run (10 to 20 s)
 EXIT_DEADLINE = 30.0
+SAVE_DEADLINE = 120.0    # from OK to the temporary file at the size wanted
+# The temporary files of our saves of the exchange and the settings file.
+TEMP_NAME = re.compile(r"(ZAR_TEMP\.TXT|tz37\.dat)\.tmp[0-9]+-[0-9]+")
 KEY_PAUSE = 0.15         # lets Wine turn each X event into window messages before the next
 
 
@@ -246,9 +258,10 @@ def wineprefix_of(wine_run):
 class Program:
     """tz37.exe started under Wine in its scratch folder."""
 
-    def __init__(self, wine_run, exe, workdir, display, dpi):
+    def __init__(self, wine_run, exe, workdir, display, dpi, log_path=None, prefix=None):
         self.env = dict(os.environ, DISPLAY=display, TZ37_DPI=str(dpi))
-        self.log_path = os.path.join(workdir, "wine.log")
+        self.exe_path, self.prefix = exe, prefix
+        self.log_path = log_path or os.path.join(workdir, "wine.log")
         self.log_file = open(self.log_path, "wb")
         self.proc = subprocess.Popen([wine_run, exe], cwd=workdir, env=self.env,
                                      stdin=subprocess.DEVNULL, stdout=self.log_file,
@@ -304,6 +317,35 @@ class Program:
             self.proc.wait()
             raise CaseFailure(f"tz37.exe did not end within {EXIT_DEADLINE:.0f} s after the last key; killed")
 
+    def windows_pids(self):
+        """The Linux processes in which Wine runs tz37.exe: their command line names the exe
+        and their environment the prefix."""
+        exe = os.path.basename(self.exe_path).lower()
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    argv0 = f.read().split(b"\0")[0].decode("utf-8", "replace")
+                with open(f"/proc/{pid}/environ", "rb") as f:
+                    ours = f"WINEPREFIX={self.prefix}".encode() in f.read().split(b"\0")
+            except OSError:
+                continue
+            if ours and argv0.replace("\\", "/").lower().endswith("/" + exe):
+                found.append(int(pid))
+        return found
+
+    @staticmethod
+    def kill_hard(pids):
+        """SIGKILL, as a power cut or the task manager ends a process; the pids killed."""
+        killed = []
+        for pid in pids:
+            try:
+                os.kill(pid, 9)
+                killed.append(pid)
+            except ProcessLookupError:
+                pass
+        return killed
+
     def release_held(self):
         for key in reversed(self.held):
             run_quiet(["xdotool", "keyup", key], self.env)
@@ -317,16 +359,39 @@ class Program:
         self.log_file.close()
 
 
-def run_case(name, case, args, display):
+def case_folders(name, args):
+    """A fresh scratch folder holding a copy of tz37.exe, and a fresh artifacts folder."""
     workdir = os.path.join(args.work, name)
     shutil.rmtree(workdir, ignore_errors=True)
     os.makedirs(workdir)
     artifacts = os.path.join(args.artifacts, name)
     shutil.rmtree(artifacts, ignore_errors=True)
     os.makedirs(artifacts)
-
     exe = os.path.join(workdir, "tz37.exe")
     shutil.copyfile(args.exe, exe)
+    return workdir, artifacts, exe
+
+
+def prefix_of_case(args, dpi):
+    prefix = args.wineprefix or wineprefix_of(args.wine_run)
+    if prefix and dpi != 96:
+        prefix = f"{prefix}-dpi{dpi}"  # wine-run.sh's prefix for that DPI
+    return prefix
+
+
+def wait_for_prefix(prefix):
+    """Lets the prefix's helper processes end before the display may go away."""
+    if prefix:
+        try:
+            run_quiet(["wineserver", "-w"], dict(os.environ, WINEPREFIX=prefix), timeout=20)
+        except subprocess.TimeoutExpired:
+            log("wineserver still running after 20 s; going on")
+
+
+def run_case(name, case, args, display):
+    if case.get("kind") == "interrupted_saves":
+        return run_interrupted_saves(name, case, args, display)
+    workdir, artifacts, exe = case_folders(name, args)
     exchange = os.path.join(workdir, "ZAR_TEMP.TXT")
     dat = os.path.join(workdir, "tz37.dat")
     original = None
@@ -384,15 +449,7 @@ def run_case(name, case, args, display):
         prog.close()
     log(f"tz37.exe ended with exit code {rc} after {time.monotonic() - started:.1f} s")
 
-    # Let the prefix's helper processes end before the display may go away.
-    prefix = args.wineprefix or wineprefix_of(args.wine_run)
-    if prefix and dpi != 96:
-        prefix = f"{prefix}-dpi{dpi}"  # wine-run.sh's prefix for that DPI
-    if prefix:
-        try:
-            run_quiet(["wineserver", "-w"], dict(os.environ, WINEPREFIX=prefix), timeout=20)
-        except subprocess.TimeoutExpired:
-            log("wineserver still running after 20 s; going on")
+    wait_for_prefix(prefix_of_case(args, dpi))
 
     failures = []
     if rc != 0:
@@ -429,6 +486,128 @@ def run_case(name, case, args, display):
     if failures:
         raise CaseFailure("\n".join(failures))
     log(f"[{name}] passed")
+
+
+def generated_drawing(count):
+    """A drawing of `count` plain lines (UTF-8 with BOM, as the host writes it) and the bytes
+    that OK on the current colour writes for it."""
+    attrs = ["lg0", "ly0", "lc2", "lt1"]
+    lines = [f"{i} 0 {i} 1000" for i in range(count)]
+    records = BOM + "".join(l + "\r\n" for l in attrs + lines).encode("ascii")
+    answer = BOM + "".join(l + "\r\n" for l in ["hd"] + attrs + lines).encode("ascii")
+    return records, answer
+
+
+def temporaries(folder):
+    """{name: size} of our saves' temporary files in the folder."""
+    found = {}
+    for e in os.scandir(folder):
+        if TEMP_NAME.fullmatch(e.name):
+            try:
+                found[e.name] = e.stat().st_size
+            except FileNotFoundError:
+                pass  # renamed into place meanwhile
+    return found
+
+
+def wait_for_temporary(prog, folder, size):
+    """Polls until the exchange file's temporary file holds at least `size` bytes; returns
+    its name and size then, or None when the program ended (the save was done) first."""
+    deadline = time.monotonic() + SAVE_DEADLINE
+    while time.monotonic() < deadline:
+        for name, got in temporaries(folder).items():
+            if name.startswith("ZAR_TEMP.TXT") and got >= size:
+                return name, got
+        if prog.proc.poll() is not None:
+            return None
+        time.sleep(0.002)
+    raise CaseFailure(f"no temporary file of {size} bytes within {SAVE_DEADLINE:.0f} s of OK")
+
+
+def run_interrupted_saves(name, case, args, display):
+    workdir, artifacts, exe = case_folders(name, args)
+    exchange = os.path.join(workdir, "ZAR_TEMP.TXT")
+    dat = os.path.join(workdir, "tz37.dat")
+    records, answer = generated_drawing(case["lines"])
+    with open(exchange, "wb") as f:
+        f.write(records)
+    # The settings file is saved too quickly to be caught in the act: its leftover is laid here,
+    # as a run killed during that save would have left it.
+    planted = "tz37.dat.tmp4242-0"
+    with open(os.path.join(workdir, planted), "wb") as f:
+        f.write(dat_bytes(["50", "50"]))
+    prefix = prefix_of_case(args, 96)
+    log(f"[{name}] {case.get('about', '')}")
+    log(f"drawing of {case['lines']} lines: {len(records)} bytes; OK writes {len(answer)} bytes")
+
+    failures = []
+    left = {planted: os.path.getsize(os.path.join(workdir, planted))}
+    interrupted = 0
+    for run, fraction in enumerate(case["kill_at"] + [None]):
+        prog = Program(args.wine_run, exe, workdir, display.name, 96,
+                       log_path=os.path.join(artifacts, f"wine-{run}.log"), prefix=prefix)
+        caught = None
+        try:
+            win = prog.find_window()
+            # The dialog shows after the start-up clean-up: what the last run left is gone.
+            remaining = temporaries(workdir)
+            log(f"run {run}: left before it {left or 'nothing'}; at its window {remaining or 'nothing'}")
+            if remaining:
+                failures.append(f"run {run} kept the leftovers {remaining}")
+            prog.xdotool("windowfocus", "--sync", win)
+            # Found now: once the save runs, every millisecond of the search lets it go on.
+            pids = prog.windows_pids() if fraction is not None else []
+            time.sleep(0.4)
+            prog.xdotool("key", "Return")
+            if fraction is None:
+                rc = prog.wait_exit()
+                if rc != 0:
+                    failures.append(f"the normal run ended with exit code {rc}")
+            else:
+                caught = wait_for_temporary(prog, workdir, int(fraction * len(answer)))
+                killed = prog.kill_hard(pids) if caught else []
+                if caught and not killed:
+                    raise CaseFailure(f"no process of tz37.exe to kill (found {pids})")
+                log(f"killed pid(s) {killed}; wine-run.sh was pid {prog.proc.pid}")
+        finally:
+            prog.close()
+        if fraction is None:
+            break
+        left = temporaries(workdir)
+        with open(exchange, "rb") as f:
+            now = f.read()
+        state = "as the host wrote it" if now == records else "complete" if now == answer else None
+        if caught:
+            interrupted += 1
+        log(f"kill {run} at {fraction:.0%} of the size: "
+            + (f"{caught[0]} at {caught[1]} bytes" if caught else "the save ended before it")
+            + f"; left {left or 'nothing'}; the exchange file is {state or 'DAMAGED'}")
+        if state is None:
+            shutil.copyfile(exchange, os.path.join(artifacts, f"ZAR_TEMP-after-kill-{run}.TXT"))
+            raise CaseFailure(f"after kill {run} the exchange file is neither the host's nor complete")
+        if set(left) - ({caught[0]} if caught else set()):
+            failures.append(f"kill {run} left more than the temporary file of its own save: {left}")
+        if now != records:  # the next kill needs the host's records again
+            with open(exchange, "wb") as f:
+                f.write(records)
+    wait_for_prefix(prefix)
+
+    if interrupted == 0:
+        failures.append("no kill caught a save in the middle")
+    listing = sorted(os.listdir(workdir))
+    log(f"after the normal run the folder holds {listing}")
+    if listing != sorted(["tz37.exe", "ZAR_TEMP.TXT", "tz37.dat"]):
+        failures.append(f"the folder holds {listing}, expected only tz37.exe, ZAR_TEMP.TXT and tz37.dat")
+    with open(exchange, "rb") as f:
+        if f.read() != answer:
+            shutil.copyfile(exchange, os.path.join(artifacts, "ZAR_TEMP.TXT"))
+            failures.append("the normal run's exchange file is not the complete answer")
+    with open(dat, "rb") as f:
+        if f.read() != dat_bytes(case["expect_dat"]):
+            failures.append("the settings file differs from the expected bytes")
+    if failures:
+        raise CaseFailure("\n".join(failures))
+    log(f"[{name}] passed: {interrupted} save(s) killed in the middle, every leftover removed by the next run")
 
 
 def main():
