@@ -23,4 +23,12 @@ using Progress = std::function<bool(int32_t i, int32_t n)>;
 // sends the closing layer group and layer.
 void RecolourAll(TJGdata& jg, int32_t choice, const Progress& progress);
 
+// What RecolourAll would find in jg: the entities it redraws, and the block insertions of
+// the selection, which it passes over.
+struct RecolourCount {
+  int32_t entities = 0;
+  int32_t blocks = 0;
+};
+RecolourCount CountRecolour(const TJGdata& jg);
+
 }  // namespace zar
