@@ -58,7 +58,7 @@ std::u16string ReceivedText(bool read, bool there, const zar::RecolourCount& c) 
     return std::u16string(kExchangeFile) + (there ? u" を読み込めません" : u" が見つかりません");
   if (c.blocks == 0)
     return c.entities == 0 ? u"変更する図形がありません" : GroupDigits(c.entities) + u" 図形を変更します";
-  const std::u16string blocks = u"ブロック " + GroupDigits(c.blocks) + u" 個は除外";
+  const std::u16string blocks = GroupDigits(c.blocks) + u" ブロックは除外";
   return (c.entities == 0 ? u"変更する図形なし" : GroupDigits(c.entities) + u" 図形を変更") + u"、" +
          blocks;
 }
