@@ -116,7 +116,8 @@ void TForm1::FormShow() {
   JG = std::make_unique<TJGdata>();
   const std::u16string exchange = AppPath + std::u16string(kExchangeFile);
   const bool read = JG->OpenTempFile(exchange);
-  Label2.SetCaption(ReceivedText(read, read || platform::PathExists(exchange), zar::CountRecolour(*JG)));
+  const bool there = read || platform::PathExists(exchange);
+  Label2.SetCaption(ReceivedText(read, there, zar::CountRecolour(*JG)));
   // The samples need the model's current colour and screen colours: after the reading.
   for (int32_t i = 0; i < ComboBox1.Items.Count(); ++i)
     ComboBox1.Items.SetSample(i, zar::EntrySampleRGB(*JG, i));

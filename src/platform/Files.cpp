@@ -79,6 +79,20 @@ bool Fail(DWORD err) {
   return false;
 }
 
+// Replacing a file that another program holds open fails as access denied; opening it for
+// deletion tells that apart from a file or folder that may not be written.
+DWORD ReplaceError(const std::wstring& target, DWORD err) {
+  if (err != ERROR_ACCESS_DENIED) return err;
+  HANDLE h = CreateFileW(target.c_str(), DELETE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    return err;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : err;
+}
+
 class Handle {
  public:
   explicit Handle(HANDLE h) : h_(h) {}
@@ -326,7 +340,7 @@ bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile
     if (written && !closed) err = GetLastError();
     if (!written || !closed ||
         !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      if (written && closed) err = GetLastError();
+      if (written && closed) err = ReplaceError(target, GetLastError());
       DeleteFileW(temp.c_str());
       return Fail(err);
     }

@@ -333,8 +333,8 @@ class Program:
                     if control[0].lower() == "static" and control[1] == text:
                         return control, title
             time.sleep(0.3)
-        raise CaseFailure(f"no {window_class} window showing {text!r} within {PEEK_DEADLINE:.0f} s; "
-                          f"seen: {seen!r}")
+        raise CaseFailure(f"no {window_class} window showing {text!r} within "
+                          f"{PEEK_DEADLINE:.0f} s; seen: {seen!r}")
 
     def xdotool(self, *args):
         r = run_quiet(["xdotool", *args], self.env)
@@ -397,7 +397,8 @@ def run_case(name, case, args, display):
     if immutable:
         chattr("+i", exchange)
     try:
-        run_program(name, case, args, display, workdir, artifacts, exe, exchange, dat, original, dpi)
+        run_program(name, case, args, display, workdir, artifacts, exe, exchange, dat, original,
+                    dpi)
     finally:
         if immutable:
             chattr("-i", exchange)
@@ -440,7 +441,7 @@ def run_program(name, case, args, display, workdir, artifacts, exe, exchange, da
             elif kind == "label":
                 # ["label", text]: the dialog shows the text in a label that is wide enough
                 control, _ = prog.wait_for_text("tz37.Form", action[1])
-                log(f"label {control[1]!r}: text {control[2]} px wide in a label of {control[3]} px")
+                log(f"label {control[1]!r}: text {control[2]} px wide, label {control[3]} px")
                 if not 0 < control[2] <= control[3]:
                     raise CaseFailure(f"label {control[1]!r} is {control[2]} px wide, its label "
                                       f"{control[3]} px")
