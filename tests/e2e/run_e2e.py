@@ -18,7 +18,7 @@ by their exact colours, which come from the "hrgb" record of the case's exchange
 "label" and "msgbox" actions read the texts of the program's windows through the Win32 API
 with the helper tz37_peek.exe, run in the same prefix while the program is up. A case with
 "immutable" makes its exchange file one that nobody can replace or delete (chattr +i), so
-that the save after OK fails for real.
+that the save after OK fails for real; "exchange": "folder" puts a folder in its place.
 """
 import argparse
 import json
@@ -381,7 +381,9 @@ def run_case(name, case, args, display):
     exchange = os.path.join(workdir, "ZAR_TEMP.TXT")
     dat = os.path.join(workdir, "tz37.dat")
     original = None
-    if case.get("exchange"):
+    if case.get("exchange") == "folder":
+        os.makedirs(exchange)  # something of that name that cannot be read as a file
+    elif case.get("exchange"):
         with open(os.path.join(REPO, case["exchange"]), "rb") as f:
             original = f.read()
         with open(exchange, "wb") as f:
@@ -479,7 +481,10 @@ def run_program(name, case, args, display, workdir, artifacts, exe, exchange, da
         failures.append(f"exit code {rc}, expected 0")
 
     actual = None
-    if os.path.exists(exchange):
+    if case.get("exchange") == "folder":
+        if not os.path.isdir(exchange):
+            failures.append("the folder named ZAR_TEMP.TXT is gone")
+    elif os.path.exists(exchange):
         with open(exchange, "rb") as f:
             actual = f.read()
         shutil.copyfile(exchange, os.path.join(artifacts, "ZAR_TEMP.TXT"))
@@ -489,7 +494,9 @@ def run_program(name, case, args, display, workdir, artifacts, exe, exchange, da
     else:
         with open(os.path.join(REPO, want), "rb") as f:
             expected = f.read()
-    if expected is None and actual is not None:
+    if case.get("exchange") == "folder":
+        pass  # the folder was checked above; there is no file to compare
+    elif expected is None and actual is not None:
         failures.append("an exchange file was created where none should be")
     elif actual is None:
         failures.append("the exchange file is missing after the run")
