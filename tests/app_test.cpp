@@ -142,7 +142,7 @@ TEST_F(AppTest, ShowWithoutSettingsOpensAt50x50WithCurrentColourAndFullList) {
   EXPECT_EQ(f.ComboBox1.Items[9], u"線色9");
   EXPECT_EQ(f.ComboBox1.Items[10], u"SXF-1");
   EXPECT_EQ(f.ComboBox1.Items[265], u"SXF-256");
-  EXPECT_EQ(f.Label2.Caption(), u"");
+  EXPECT_EQ(f.Label2.Caption(), u"ZAR_TEMP.TXT が見つかりません");
   ASSERT_TRUE(f.JG);
   EXPECT_EQ(f.JG->EntN, 0);
   EXPECT_TRUE(f.Visible());
@@ -184,6 +184,48 @@ TEST_F(AppTest, SettingsFileIsReadInAnyEncodingWithDefaultsForWhatIsMissing) {
     EXPECT_EQ(f.Left(), c.left);
     EXPECT_EQ(f.Top(), c.top);
     EXPECT_EQ(f.ComboBox1.ItemIndex(), c.index);
+  }
+}
+
+// ---- the status line before OK: what the exchange file holds ----
+
+// n line records, one per line.
+std::string Lines(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += "0 " + std::to_string(i) + " 1 " + std::to_string(i) + "\r\n";
+  return out;
+}
+
+TEST_F(AppTest, StatusLineSaysWhatOkWillRedrawOrWhyThereIsNothing) {
+  const std::string block = "BL 1 2 \"部品A\r\n";
+  struct Case {
+    const char* name;
+    std::optional<std::string> exchange;  // none: no file; "<dir>": a folder of that name
+    std::u16string shown;
+  };
+  const Case cases[] = {
+      {"entities only", kBom + "lg0\r\nly0\r\n" + Lines(2) + "ci 0 0 1\r\n", u"3 図形を変更します"},
+      {"grouping at 1,000", Lines(1000), u"1,000 図形を変更します"},
+      {"no grouping below it", Lines(999), u"999 図形を変更します"},
+      {"entities and blocks", Lines(1234) + block + block, u"1,234 図形を変更、2 ブロックは除外"},
+      {"blocks only", block, u"変更する図形なし、1 ブロックは除外"},
+      {"no entity", kBom + "lg0\r\nly0\r\nlc2\r\n", u"変更する図形がありません"},
+      {"empty file", "", u"変更する図形がありません"},
+      {"missing file", std::nullopt, u"ZAR_TEMP.TXT が見つかりません"},
+      {"a folder in its place", "<dir>", u"ZAR_TEMP.TXT を読み込めません"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Exchange());
+    if (c.exchange == "<dir>")
+      std::filesystem::create_directory(Exchange());
+    else if (c.exchange)
+      tztest::WriteBytes(Exchange(), *c.exchange);
+    TForm1& f = Show();
+    EXPECT_EQ(f.Label2.Caption(), c.shown);
+    // Set before the window is shown, not painted: the progress texts stay the only repaints.
+    EXPECT_TRUE(hl::RepaintsOf(f.Label2).empty());
+    f.Button2.Click();
   }
 }
 
@@ -245,6 +287,77 @@ TEST_F(AppTest, CancelAndCloseBoxLeaveTheExchangeFileByteIdentical) {
     CloseDialog(f, by);
     EXPECT_EQ(ExchangeBytes(), host);
     EXPECT_TRUE(hl::RepaintsOf(f.Label2).empty());
+  }
+}
+
+// The save failed after OK: one message box owned by the dialog says so, and the close goes
+// on as usual (the settings are saved). The exchange file is gone or as the host wrote it.
+TEST_F(AppTest, FailedSaveIsShownInAMessageBoxThenTheCloseGoesOn) {
+  const std::string host = kBom + "lg0\r\nly0\r\n0 0 1 0\r\n";
+  const std::u16string path = dir.file("ZAR_TEMP.TXT");
+  const std::u16string notChanged = u"図形は変更されませんでした。\n";
+  struct Case {
+    const char* name;
+    bool folder;  // a folder of the exchange file's name, instead of the host's file
+    long long okBytes;
+    std::u16string reason;
+    bool datWritten;  // a full disk takes the settings file too
+  };
+  const Case cases[] = {
+      {"disk full at once", false, 0, u"ディスクの空き容量が足りません。", false},
+      {"disk full after 5 bytes", false, 5, u"ディスクの空き容量が足りません。", false},
+      {"folder in the way", true, -1, u"フォルダーまたはファイルに書き込む権限がありません。", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hl::Reset();
+    hl::SetExeName(dir.file("tz37.exe"));
+    std::filesystem::remove_all(Exchange());
+    std::filesystem::remove(Dat());
+    if (c.folder)
+      std::filesystem::create_directory(Exchange());
+    else
+      tztest::WriteBytes(Exchange(), host);
+    TForm1& f = Show();
+    f.ComboBox1.SetItemIndex(2);
+    platform::SimulateWriteFailure(c.okBytes);
+    f.Button1.Click();
+    platform::SimulateWriteFailure(-1);
+
+    ASSERT_EQ(hl::MessageBoxes().size(), 1u);
+    const auto& box = hl::MessageBoxes()[0];
+    EXPECT_EQ(box.owner, &f);
+    EXPECT_EQ(box.caption, u"tz37 - 線色変更");
+    EXPECT_EQ(box.icon, platform::TMessageIcon::Error);
+    EXPECT_EQ(box.text, notChanged + c.reason + u"\n\n" + path);
+    EXPECT_TRUE(f.Closed());
+    EXPECT_FALSE(std::filesystem::is_regular_file(Exchange()));
+    if (c.datWritten)
+      EXPECT_EQ(tztest::ReadBytes(Dat()), kBom + "50\r\n50\r\n2\r\n");
+    else
+      EXPECT_FALSE(std::filesystem::exists(Dat()));
+  }
+}
+
+TEST_F(AppTest, OnlyAFailedSaveShowsAMessage) {
+  const std::string host = kBom + "lg0\r\nly0\r\n" + Lines(150);
+  // No settings file in any run; it is written at every close, so it is removed first.
+  const std::function<void(TForm1&)> closes[] = {
+      [](TForm1& f) { f.Button2.Click(); },  // Cancel
+      [](TForm1& f) { f.Close(); },          // the close box
+      [](TForm1& f) { f.Button1.Click(); },  // OK, Escape held from the second look on
+      [](TForm1& f) { f.Button1.Click(); },  // OK, a good save
+  };
+  EscapeScript esc{0, 2};
+  for (size_t k = 0; k < std::size(closes); ++k) {
+    SCOPED_TRACE(k);
+    std::filesystem::remove(Dat());
+    tztest::WriteBytes(Exchange(), host);
+    platform::SetEscapeKeySource(k == 2 ? &EscapeScript::Down : nullptr, k == 2 ? &esc : nullptr);
+    TForm1& f = Show();
+    closes[k](f);
+    EXPECT_TRUE(f.Closed());
+    EXPECT_TRUE(hl::MessageBoxes().empty());
   }
 }
 

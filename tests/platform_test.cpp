@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -699,6 +700,11 @@ TEST(Files, IsRegularFileAndRemoveFile) {
   EXPECT_FALSE(platform::IsRegularFile(dir.file("missing")));
   EXPECT_FALSE(platform::IsRegularFile(u""));
   EXPECT_FALSE(platform::IsRegularFile(dir.file("f.txt") + u'\0' + u"x"));
+  // PathExists answers for a folder too.
+  EXPECT_TRUE(platform::PathExists(dir.file("f.txt")));
+  EXPECT_TRUE(platform::PathExists(dir.file("sub")));
+  EXPECT_FALSE(platform::PathExists(dir.file("missing")));
+  EXPECT_FALSE(platform::PathExists(u""));
 
   EXPECT_FALSE(platform::RemoveFile(u""));
   EXPECT_FALSE(platform::RemoveFile(dir.file("missing")));
@@ -875,6 +881,59 @@ TEST_F(WriteFileAtomic, ReadOnlyTargetIsKept) {
   EXPECT_EQ(tztest::ReadBytes(p), "host records");
   EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"ro.txt"});
 }
+
+// The failure kind is what the dialog tells the user; a later success clears it.
+TEST_F(WriteFileAtomic, LastFailureSaysWhyFromTheSystemError) {
+  using platform::TWriteFailure;
+  struct Case {
+    const char* name;
+    std::function<fs::path()> setUp;  // returns the target
+    long long okBytes;
+    TWriteFailure expected;
+  };
+  const Case cases[] = {
+      {"full disk", [&] { return dir.path() / "a.txt"; }, 3, TWriteFailure::DiskFull},
+      {"folder in the way",
+       [&] {
+         fs::create_directory(dir.path() / "d.txt");
+         return dir.path() / "d.txt";
+       },
+       -1, TWriteFailure::NoAccess},
+      {"read-only file",
+       [&] {
+         tztest::WriteBytes(dir.path() / "ro.txt", "x");
+         fs::permissions(dir.path() / "ro.txt", fs::perms::owner_read);
+         return dir.path() / "ro.txt";
+       },
+       -1, TWriteFailure::NoAccess},
+      {"missing folder", [&] { return dir.path() / "no" / "f.txt"; }, -1, TWriteFailure::Other},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = c.setUp();
+    platform::SimulateWriteFailure(c.okBytes);
+    EXPECT_FALSE(platform::WriteFileAtomic(target.u16string(), "hd\r\nlg0\r\n"));
+    platform::SimulateWriteFailure(-1);
+    EXPECT_EQ(platform::LastWriteFailure(), c.expected);
+    EXPECT_TRUE(platform::WriteFileAtomic(dir.file("ok.txt"), "x"));
+    EXPECT_EQ(platform::LastWriteFailure(), TWriteFailure::None);
+  }
+  fs::permissions(dir.path() / "ro.txt", fs::perms::owner_all);
+}
+
+#ifdef _WIN32
+// Another program holds the file open without letting others delete or replace it.
+TEST_F(WriteFileAtomic, FileHeldByAnotherProgramIsInUse) {
+  tztest::WriteBytes(dir.path() / "held.txt", "host records");
+  HANDLE h = CreateFileW(dir.path().wstring().append(L"\\held.txt").c_str(), GENERIC_READ, 0,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(platform::WriteFileAtomic(dir.file("held.txt"), "hq\r\n"));
+  EXPECT_EQ(platform::LastWriteFailure(), platform::TWriteFailure::InUse);
+  CloseHandle(h);
+  EXPECT_EQ(tztest::ReadBytes(dir.path() / "held.txt"), "host records");
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(WriteFileAtomic, ReadOnlyFolderFails) {

@@ -6,6 +6,7 @@
 
 #include <tz37/exchange/ZarColour.h>
 #include <tz37/exchange/ZarRecolour.h>
+#include "exchange/ZarReEmit.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 #include <tz37/util/MyFunc.h>
@@ -19,6 +20,8 @@ namespace {
 constexpr std::u16string_view kExchangeFile = u"ZAR_TEMP.TXT";
 // Windows path separators, and the colon of a drive without a folder ("C:tz37.exe").
 constexpr std::u16string_view kPathDelims = u"\\/:";
+
+constexpr std::u16string_view kCaption = u"tz37 - 線色変更";
 
 constexpr int32_t kPositionDefault = 50;
 
@@ -40,10 +43,49 @@ std::u16string ChangeExt(const std::u16string& path, std::u16string_view ext) {
   return (hasExt ? path.substr(0, dot) : path) + std::u16string(ext);
 }
 
+// 3118 as "3,118".
+std::u16string GroupDigits(int32_t n) {
+  const std::u16string digits = IntStr(n);
+  std::u16string s;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && digits[i - 1] != u'-' && (digits.size() - i) % 3 == 0) s += u',';
+    s += digits[i];
+  }
+  return s;
+}
+
+// What the dialog tells before OK about the exchange file it found; short enough for the
+// status line.
+std::u16string ReceivedText(bool read, bool there, const zar::RecolourCount& c) {
+  if (!read)
+    return std::u16string(kExchangeFile) + (there ? u" を読み込めません" : u" が見つかりません");
+  if (c.blocks == 0)
+    return c.entities == 0 ? u"変更する図形がありません" : GroupDigits(c.entities) + u" 図形を変更します";
+  const std::u16string blocks = GroupDigits(c.blocks) + u" ブロックは除外";
+  return (c.entities == 0 ? u"変更する図形なし" : GroupDigits(c.entities) + u" 図形を変更") + u"、" +
+         blocks;
+}
+
+// Why a save failed, in the words of the system's error.
+const char16_t* SaveFailureReason(platform::TWriteFailure why) {
+  switch (why) {
+    case platform::TWriteFailure::NoAccess:
+      return u"フォルダーまたはファイルに書き込む権限がありません。";
+    case platform::TWriteFailure::DiskFull: return u"ディスクの空き容量が足りません。";
+    case platform::TWriteFailure::InUse: return u"ファイルが他のプログラムで使用中です。";
+    default: return u"ファイルを書き込めませんでした。";
+  }
+}
+
+std::u16string SaveFailureText(const std::u16string& path) {
+  return u"図形は変更されませんでした。\n" +
+         std::u16string(SaveFailureReason(platform::LastWriteFailure())) + u"\n\n" + path;
+}
+
 }  // namespace
 
 TForm1::TForm1()
-    : TForm(252, 101, u"tz37 - 線色変更"),
+    : TForm(252, 101, std::u16string(kCaption)),
       Panel1(*this, {0, 0, 252, 60}),
       Label1(Panel1, {8, 12, 87, 16}, u"変更後の線色"),
       ComboBox1(Panel1, {109, 9, 121, 24}),
@@ -77,10 +119,11 @@ void TForm1::FormShow() {
   for (int32_t i = 1; i <= 256; ++i) ComboBox1.Items.Add(u"SXF-" + IntStr(i));
   ComboBox1.SetItemIndex(cb1);
 
-  Label2.SetCaption(u"");
-
   JG = std::make_unique<TJGdata>();
-  JG->OpenTempFile(AppPath + std::u16string(kExchangeFile));
+  const std::u16string exchange = AppPath + std::u16string(kExchangeFile);
+  const bool read = JG->OpenTempFile(exchange);
+  const bool there = read || platform::PathExists(exchange);
+  Label2.SetCaption(ReceivedText(read, there, zar::CountRecolour(*JG)));
   // The samples need the model's current colour and screen colours: after the reading.
   for (int32_t i = 0; i < ComboBox1.Items.Count(); ++i)
     ComboBox1.Items.SetSample(i, zar::EntrySampleRGB(*JG, i));
@@ -139,5 +182,9 @@ void TForm1::LineColourPass(int32_t choice) {
   });
   Label2.SetCaption(u"ファイル生成中です");
   Label2.Repaint();
-  jg.SaveTempFile(AppPath + std::u16string(kExchangeFile));
+  const std::u16string exchange = AppPath + std::u16string(kExchangeFile);
+  // The host changes nothing now; without a word the user would find out only in the drawing.
+  if (!jg.SaveTempFile(exchange))
+    ShowMessageBox(SaveFailureText(exchange), std::u16string(kCaption),
+                   platform::TMessageIcon::Error);
 }

@@ -279,6 +279,20 @@ void RecolourAll(TJGdata& jg, int32_t choice, const Progress& progress) {
   EntityWalk(jg, p).Run();
 }
 
+RecolourCount CountRecolour(const TJGdata& jg) {
+  RecolourCount c;
+  for (int32_t i = 0; i < jg.EntN; ++i) {
+    const TZarEntNo& e = jg.EntNo[static_cast<size_t>(i)];
+    // The walk's own test: an entry that names no record is passed over.
+    WithKind(e.yn, [&](const auto& row) {
+      constexpr EntKind K = std::remove_cvref_t<decltype(row)>::kind;
+      if (!RecordAt<K>(jg, e.no)) return;
+      ++(K == EntKind::Block ? c.blocks : c.entities);
+    });
+  }
+  return c;
+}
+
 }  // namespace zar
 
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,

@@ -28,6 +28,8 @@ namespace {
 std::atomic<long long> g_writeLimit{-1};
 // Makes the temporary names of one process distinct.
 std::atomic<unsigned long long> g_tempCounter{0};
+// Why this thread's last atomic write failed.
+thread_local TWriteFailure g_lastFailure = TWriteFailure::None;
 
 // Only whole characters name a file: an empty name, a NUL inside or a lone surrogate
 // names nothing (a lone surrogate would otherwise become U+FFFD and hit another file).
@@ -90,6 +92,38 @@ std::wstring Wide(const char* ascii) { return std::wstring(ascii, ascii + strlen
 
 using NativeFile = HANDLE;
 
+TWriteFailure ClassifyWriteError(DWORD err) {
+  switch (err) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT: return TWriteFailure::NoAccess;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return TWriteFailure::DiskFull;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return TWriteFailure::InUse;
+    default: return TWriteFailure::Other;
+  }
+}
+
+// Notes why a write failed; returns false for the caller to return.
+bool Fail(DWORD err) {
+  g_lastFailure = ClassifyWriteError(err);
+  return false;
+}
+
+// Replacing a file that another program holds open fails as access denied; opening it for
+// deletion tells that apart from a file or folder that may not be written.
+DWORD ReplaceError(const std::wstring& target, DWORD err) {
+  if (err != ERROR_ACCESS_DENIED) return err;
+  HANDLE h = CreateFileW(target.c_str(), DELETE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    return err;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : err;
+}
+
 class Handle {
  public:
   explicit Handle(HANDLE h) : h_(h) {}
@@ -129,6 +163,25 @@ bool WriteAll(HANDLE h, std::string_view bytes, long long& written) {
 #else
 
 using NativeFile = int;
+
+TWriteFailure ClassifyWriteError(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return TWriteFailure::NoAccess;
+    case ENOSPC:
+    case EDQUOT: return TWriteFailure::DiskFull;
+    case ETXTBSY:
+    case EBUSY: return TWriteFailure::InUse;
+    default: return TWriteFailure::Other;
+  }
+}
+
+// Notes why a write failed; returns false for the caller to return.
+bool Fail(int err) {
+  g_lastFailure = ClassifyWriteError(err);
+  return false;
+}
 
 bool NativeName(const std::u16string& path, std::string& out) {
   if (!IsUsableName(path)) return false;
@@ -231,6 +284,8 @@ bool WriteFileAtomic(const std::u16string& path, const std::function<bool(std::s
 
 void SimulateWriteFailure(long long okBytes) { g_writeLimit.store(okBytes < 0 ? -1 : okBytes); }
 
+TWriteFailure LastWriteFailure() { return g_lastFailure; }
+
 #ifdef _WIN32
 
 bool IsRegularFile(const std::u16string& path) {
@@ -247,6 +302,14 @@ bool IsRegularFile(const std::u16string& path) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(h.get(), &info)) return false;
     return !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool PathExists(const std::u16string& path) {
+  try {
+    return IsUsableName(path) && GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
   } catch (const std::exception&) {
     return false;
   }
@@ -303,15 +366,16 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
 namespace {
 
 bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile)>& write) {
+  g_lastFailure = TWriteFailure::None;
   try {
-    if (!IsUsableName(path)) return false;
+    if (!IsUsableName(path)) return Fail(ERROR_INVALID_NAME);
     const std::wstring target = Wide(path);
     const DWORD attrs = GetFileAttributesW(target.c_str());
     // A folder is in the way; a read-only file may not be overwritten (MoveFileExW would
     // refuse it on Windows, but not under every emulation of it).
     if (attrs != INVALID_FILE_ATTRIBUTES &&
         (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
-      return false;
+      return Fail(ERROR_ACCESS_DENIED);  // as Windows reports both
 
     std::wstring temp;
     HANDLE raw = INVALID_HANDLE_VALUE;
@@ -323,20 +387,24 @@ bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile
                         nullptr);
       if (raw == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
           GetLastError() != ERROR_ALREADY_EXISTS)
-        return false;
+        return Fail(GetLastError());
     }
     Handle h(raw);
-    if (!h.ok()) return false;
+    if (!h.ok()) return Fail(ERROR_FILE_EXISTS);
+    SetLastError(ERROR_SUCCESS);  // a failure without a system error (an exception) is Other
     const bool written = write(h.get()) && FlushFileBuffers(h.get());
+    DWORD err = GetLastError();
     const bool closed = h.Close();
+    if (written && !closed) err = GetLastError();
     if (!written || !closed ||
         !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      if (written && closed) err = ReplaceError(target, GetLastError());
       DeleteFileW(temp.c_str());
-      return false;
+      return Fail(err);
     }
     return true;
   } catch (const std::exception&) {
-    return false;
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
 }
 
@@ -424,6 +492,16 @@ bool IsRegularFile(const std::u16string& path) {
   }
 }
 
+bool PathExists(const std::u16string& path) {
+  try {
+    std::string name;
+    struct stat st;
+    return NativeName(path, name) && ::lstat(name.c_str(), &st) == 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 bool RemoveFile(const std::u16string& path) {
   try {
     std::string name;
@@ -482,14 +560,16 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
 namespace {
 
 bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile)>& write) {
+  g_lastFailure = TWriteFailure::None;
   try {
     std::string target;
-    if (!NativeName(path, target)) return false;
+    if (!NativeName(path, target)) return Fail(EINVAL);
     struct stat st;
     const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) return false;
+    // Both fail as access denied, as on Windows.
+    if (exists && S_ISDIR(st.st_mode)) return Fail(EACCES);
     // A file that nobody may write stays, as a read-only file on Windows does.
-    if (exists && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return false;
+    if (exists && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return Fail(EACCES);
 
     std::string temp;
     int fd = -1;
@@ -497,24 +577,26 @@ bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile
       temp = target + kTempTag + std::to_string(::getpid()) + "-" +
              std::to_string(g_tempCounter.fetch_add(1));
       fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0 && errno != EEXIST) return false;
+      if (fd < 0 && errno != EEXIST) return Fail(errno);
       if (fd >= 0 && !LockAsOurs(fd, temp)) {
         ::close(fd);
         fd = -1;
       }
     }
-    if (fd < 0) return false;
+    if (fd < 0) return Fail(EEXIST);
     // The new file keeps the permissions of the one it replaces.
     if (exists && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
     // Renamed while still locked: a clean-up never takes a complete file from a running save.
+    errno = 0;  // a failure without a system error (an exception) is Other
     const bool moved = write(fd) && ::fsync(fd) == 0 && ::rename(temp.c_str(), target.c_str()) == 0;
+    const int err = errno;
     if (!moved) ::unlink(temp.c_str());
     ::close(fd);  // after fsync nothing is left for the close to report
-    if (!moved) return false;
+    if (!moved) return Fail(err);
     SyncFolderOf(target);
     return true;
   } catch (const std::exception&) {
-    return false;
+    return Fail(ENOMEM);
   }
 }
 

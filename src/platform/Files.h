@@ -30,6 +30,14 @@ int RemoveLeftoverTemporaries(const std::u16string& path);
 // The running executable's full path.
 std::u16string ExecutablePath();
 
+// Why the last WriteFileAtomic of this thread failed, as far as the system's error says;
+// None after one that succeeded.
+enum class TWriteFailure { None, NoAccess, DiskFull, InUse, Other };
+TWriteFailure LastWriteFailure();
+
+// Anything of that name is there: a file, a folder or something else.
+bool PathExists(const std::u16string& path);
+
 // Test hook: makes the next writes fail as a full disk would, after `okBytes` bytes.
 // A negative value switches the simulation off.
 void SimulateWriteFailure(long long okBytes);

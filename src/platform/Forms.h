@@ -79,6 +79,10 @@ constexpr TListEntryLayout ListEntryLayout(int32_t dpi) {
 }
 
 class TForm;
+
+// The icon of a message box.
+enum class TMessageIcon { Error };
+
 // Gives each backend access to the controls' private parts.
 struct FormsBackend;
 
@@ -224,6 +228,11 @@ class TForm : public TWinControl {
   const std::u16string& Caption() const { return caption_; }
   void SetCaption(const std::u16string& caption);
 
+  // A message box with an OK button, owned by this form, which takes no input while it is
+  // up; returns when the user has closed it.
+  void ShowMessageBox(const std::u16string& text, const std::u16string& caption,
+                      TMessageIcon icon);
+
   // Runs OnShow, brings a window that lies off every monitor onto the nearest one, and
   // shows the window.
   void Show();
@@ -291,7 +300,8 @@ extern TApplication Application;
 // The headless backend's controls for tests; not defined in the Win32 backend.
 namespace headless {
 
-// Forgets the application's forms, title, executable name, monitors, DPI and repaint log.
+// Forgets the application's forms, title, executable name, monitors, DPI, repaint log and
+// message boxes.
 void Reset();
 // The path that ExeName reports (default: the test program's own path).
 void SetExeName(const std::u16string& path);
@@ -312,6 +322,15 @@ const std::vector<TRepaint>& Repaints();
 void ClearRepaints();
 // The captions that one label showed at its repaints.
 std::vector<std::u16string> RepaintsOf(const TLabel& label);
+
+// Every message box shown, in order.
+struct TMessageBox {
+  const TForm* owner;
+  std::u16string caption;
+  std::u16string text;
+  TMessageIcon icon;
+};
+const std::vector<TMessageBox>& MessageBoxes();
 
 // The headless frame: a classic fixed single border around the (scaled) client area.
 inline constexpr int32_t kFrameSide = 3;

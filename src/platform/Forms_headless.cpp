@@ -28,6 +28,7 @@ struct HeadlessState {
   int32_t dpi = kDesignDpi;
   std::function<void(TForm&)> userActions;
   std::vector<headless::TRepaint> repaints;
+  std::vector<headless::TMessageBox> messageBoxes;
 };
 
 HeadlessState& State() {
@@ -147,6 +148,11 @@ int32_t TForm::Height() const {
 
 void TForm::SetCaption(const std::u16string& caption) { caption_ = caption; }
 
+void TForm::ShowMessageBox(const std::u16string& text, const std::u16string& caption,
+                           TMessageIcon icon) {
+  State().messageBoxes.push_back({this, caption, text, icon});
+}
+
 void TForm::Show() {
   if (closed_ || native_->visible) return;
   if (OnShow) OnShow();
@@ -223,6 +229,8 @@ void SetDpi(int32_t dpi) { State().dpi = dpi; }
 void SetUserActions(std::function<void(TForm&)> actions) { State().userActions = std::move(actions); }
 
 const std::vector<TRepaint>& Repaints() { return State().repaints; }
+
+const std::vector<TMessageBox>& MessageBoxes() { return State().messageBoxes; }
 
 void ClearRepaints() { State().repaints.clear(); }
 

@@ -685,6 +685,12 @@ void TForm::SetCaption(const std::u16string& caption) {
   if (HWND h = native_->Handle()) SetWindowTextW(h, win32::Wide(caption_));
 }
 
+void TForm::ShowMessageBox(const std::u16string& text, const std::u16string& caption,
+                           TMessageIcon icon) {
+  const UINT kind = icon == TMessageIcon::Error ? MB_ICONERROR : 0;
+  MessageBoxW(native_->Handle(), win32::Wide(text), win32::Wide(caption), kind | MB_OK);
+}
+
 void TForm::Show() {
   HWND h = native_->Handle();
   if (closed_ || !h || IsWindowVisible(h)) return;

@@ -15,6 +15,11 @@ DPI (wine-run.sh makes it, told by TZ37_DPI); sizes and screenshots are scaled f
 96-DPI layout. "samples" actions take a screenshot and find the list's colour samples in it
 by their exact colours, which come from the "hrgb" record of the case's exchange file.
 
+"label" and "msgbox" actions read the texts of the program's windows through the Win32 API
+with the helper tz37_peek.exe, run in the same prefix while the program is up. A case with
+"immutable" makes its exchange file one that nobody can replace or delete (chattr +i), so
+that the save after OK fails for real; "exchange": "folder" puts a folder in its place.
+
 A case of kind "interrupted_saves" ends runs hard in the middle of their save instead: on a
 generated drawing large enough to give the time, OK is pressed and the program's process is
 killed (SIGKILL, as a power cut or the task manager ends it) while its temporary file exists,
@@ -44,6 +49,7 @@ EXIT_DEADLINE = 30.0
 SAVE_DEADLINE = 120.0    # from OK to the temporary file at the size wanted
 # The temporary files of our saves of the exchange and the settings file.
 TEMP_NAME = re.compile(r"(ZAR_TEMP\.TXT|tz37\.dat)\.tmp[0-9]+-[0-9]+")
+PEEK_DEADLINE = 30.0     # for a window or text to show up
 KEY_PAUSE = 0.15         # lets Wine turn each X event into window messages before the next
 
 
@@ -156,13 +162,13 @@ def describe_difference(what, expected, actual):
     return "\n".join(lines)
 
 
-def screenshot(display, path, dpi=96):
+def screenshot(display, path, dpi=96, size=SHOT_SIZE):
     env = dict(os.environ, DISPLAY=display)
     xwd = subprocess.run(["xwd", "-root", "-silent", "-display", display], env=env,
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=15)
     if xwd.returncode != 0:
         raise CaseFailure(f"xwd failed: {xwd.stderr.decode(errors='replace')}")
-    crop = f"{scale(SHOT_SIZE[0], dpi)}x{scale(SHOT_SIZE[1], dpi)}+0+0"
+    crop = f"{scale(size[0], dpi)}x{scale(size[1], dpi)}+0+0"
     conv = subprocess.run(["convert", "xwd:-", "-crop", crop, "+repage", path],
                           input=xwd.stdout, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           timeout=30)
@@ -255,10 +261,18 @@ def wineprefix_of(wine_run):
     return None
 
 
+def windows_path(path):
+    """The path as a program under Wine sees it: the Linux tree is drive Z:."""
+    return "Z:" + path.replace("/", "\\")
+
+
 class Program:
     """tz37.exe started under Wine in its scratch folder."""
 
-    def __init__(self, wine_run, exe, workdir, display, dpi, log_path=None, prefix=None):
+    def __init__(self, wine_run, exe, workdir, display, dpi, peek_exe=None, log_path=None,
+                 prefix=None):
+        self.wine_run = wine_run
+        self.peek_exe = peek_exe
         self.env = dict(os.environ, DISPLAY=display, TZ37_DPI=str(dpi))
         self.exe_path, self.prefix = exe, prefix
         self.log_path = log_path or os.path.join(workdir, "wine.log")
@@ -303,6 +317,38 @@ class Program:
             raise CaseFailure(f"client area at {geo.get('X')}, {geo.get('Y')}: not inside the frame "
                               f"of a window at {left}, {top}")
         return left + dx, top + dy
+
+    def peek(self):
+        """The windows titled tz37... with their controls: [(class, title, [(class, text,
+        text width, client width)])]."""
+        if not self.peek_exe:
+            raise CaseFailure("reading window texts needs --peek")
+        r = run_quiet([self.wine_run, self.peek_exe], self.env, timeout=60)
+        windows = []
+        for line in r.stdout.decode("utf-8", errors="replace").splitlines():
+            f = line.rstrip("\r").split("\t")
+            if f[0] == "window" and len(f) == 3:
+                windows.append((f[1], f[2], []))
+            elif f[0] == "control" and len(f) == 5 and windows:
+                windows[-1][2].append((f[1], f[2].replace("\\n", "\n"), int(f[3]), int(f[4])))
+        return windows
+
+    def wait_for_text(self, window_class, text):
+        """Waits until a window of the class shows a static control with exactly that text;
+        returns that control and the window's title."""
+        deadline = time.monotonic() + PEEK_DEADLINE
+        seen = None
+        while time.monotonic() < deadline:
+            seen = self.peek()
+            for cls, title, controls in seen:
+                if cls != window_class:
+                    continue
+                for control in controls:
+                    if control[0].lower() == "static" and control[1] == text:
+                        return control, title
+            time.sleep(0.3)
+        raise CaseFailure(f"no {window_class} window showing {text!r} within "
+                          f"{PEEK_DEADLINE:.0f} s; seen: {seen!r}")
 
     def xdotool(self, *args):
         r = run_quiet(["xdotool", *args], self.env)
@@ -359,6 +405,12 @@ class Program:
         self.log_file.close()
 
 
+def chattr(flag, path):
+    r = subprocess.run(["chattr", flag, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if r.returncode != 0:
+        raise CaseFailure(f"chattr {flag} {path} failed: {r.stderr.decode(errors='replace')}")
+
+
 def case_folders(name, args):
     """A fresh scratch folder holding a copy of tz37.exe, and a fresh artifacts folder."""
     workdir = os.path.join(args.work, name)
@@ -395,7 +447,9 @@ def run_case(name, case, args, display):
     exchange = os.path.join(workdir, "ZAR_TEMP.TXT")
     dat = os.path.join(workdir, "tz37.dat")
     original = None
-    if case.get("exchange"):
+    if case.get("exchange") == "folder":
+        os.makedirs(exchange)  # something of that name that cannot be read as a file
+    elif case.get("exchange"):
         with open(os.path.join(REPO, case["exchange"]), "rb") as f:
             original = f.read()
         with open(exchange, "wb") as f:
@@ -407,8 +461,20 @@ def run_case(name, case, args, display):
 
     dpi = case.get("dpi", 96)
     log(f"[{name}] {case.get('about', '')}")
+    immutable = bool(case.get("immutable"))
+    if immutable:
+        chattr("+i", exchange)
+    try:
+        run_program(name, case, args, display, workdir, artifacts, exe, exchange, dat, original,
+                    dpi)
+    finally:
+        if immutable:
+            chattr("-i", exchange)
+
+
+def run_program(name, case, args, display, workdir, artifacts, exe, exchange, dat, original, dpi):
     started = time.monotonic()
-    prog = Program(args.wine_run, exe, workdir, display.name, dpi)
+    prog = Program(args.wine_run, exe, workdir, display.name, dpi, args.peek)
     exited = False
     try:
         win = prog.find_window()
@@ -428,7 +494,9 @@ def run_case(name, case, args, display):
                 prog.xdotool("keyup", action[1])
                 prog.held.remove(action[1])
             elif kind == "shot":
-                screenshot(display.name, os.path.join(artifacts, action[1] + ".png"), dpi)
+                # ["shot", name] or ["shot", name, width, height] at 96 DPI
+                size = tuple(action[2:4]) if len(action) >= 4 else SHOT_SIZE
+                screenshot(display.name, os.path.join(artifacts, action[1] + ".png"), dpi, size)
                 if name == args.dialog_shot_case:
                     shutil.copyfile(os.path.join(artifacts, action[1] + ".png"),
                                     os.path.join(args.artifacts, "dialog.png"))
@@ -438,6 +506,21 @@ def run_case(name, case, args, display):
                 screenshot(display.name, shot, dpi)
                 check_samples(shot, origin, dpi, action[2], action[3], action[4],
                               hrgb_colours(original))
+            elif kind == "label":
+                # ["label", text]: the dialog shows the text in a label that is wide enough
+                control, _ = prog.wait_for_text("tz37.Form", action[1])
+                log(f"label {control[1]!r}: text {control[2]} px wide, label {control[3]} px")
+                if not 0 < control[2] <= control[3]:
+                    raise CaseFailure(f"label {control[1]!r} is {control[2]} px wide, its label "
+                                      f"{control[3]} px")
+            elif kind == "msgbox":
+                # ["msgbox", text]: a message box titled like the dialog shows the text;
+                # "{exchange}" stands for the exchange file's path as the program sees it
+                text = action[1].replace("{exchange}", windows_path(exchange))
+                _, title = prog.wait_for_text("#32770", text)
+                if title != TITLE:
+                    raise CaseFailure(f"message box title {title!r}, expected {TITLE!r}")
+                log(f"message box {title!r}: {text!r}")
             elif kind == "wait_exit":
                 prog.wait_exit()
                 exited = True
@@ -456,7 +539,10 @@ def run_case(name, case, args, display):
         failures.append(f"exit code {rc}, expected 0")
 
     actual = None
-    if os.path.exists(exchange):
+    if case.get("exchange") == "folder":
+        if not os.path.isdir(exchange):
+            failures.append("the folder named ZAR_TEMP.TXT is gone")
+    elif os.path.exists(exchange):
         with open(exchange, "rb") as f:
             actual = f.read()
         shutil.copyfile(exchange, os.path.join(artifacts, "ZAR_TEMP.TXT"))
@@ -466,7 +552,9 @@ def run_case(name, case, args, display):
     else:
         with open(os.path.join(REPO, want), "rb") as f:
             expected = f.read()
-    if expected is None and actual is not None:
+    if case.get("exchange") == "folder":
+        pass  # the folder was checked above; there is no file to compare
+    elif expected is None and actual is not None:
         failures.append("an exchange file was created where none should be")
     elif actual is None:
         failures.append("the exchange file is missing after the run")
@@ -619,6 +707,7 @@ def main():
     ap.add_argument("--work", required=True, help="folder for the per-case scratch folders")
     ap.add_argument("--artifacts", required=True, help="folder for screenshots and output files")
     ap.add_argument("--wineprefix", help="the Wine prefix that wine-run.sh uses")
+    ap.add_argument("--peek", help="the built tz37_peek.exe, which reads window texts")
     ap.add_argument("--cases", default=os.path.join(REPO, "tests", "e2e", "cases.json"))
     ap.add_argument("--dialog-shot-case", default="enter_current_colour",
                     help="case whose first screenshot is also saved as dialog.png")
@@ -628,8 +717,9 @@ def main():
     if os.environ.get("TZ37_EXE"):
         args.exe = os.environ["TZ37_EXE"]
     # The program runs with its scratch folder as working directory.
-    for attr in ("wine_run", "exe", "work", "artifacts", "cases"):
-        setattr(args, attr, os.path.abspath(getattr(args, attr)))
+    for attr in ("wine_run", "exe", "work", "artifacts", "cases", "peek"):
+        if getattr(args, attr):
+            setattr(args, attr, os.path.abspath(getattr(args, attr)))
 
     with open(args.cases, encoding="utf-8") as f:
         cases = json.load(f)

@@ -10,7 +10,11 @@
 - both guides name the version, and the top entry of CHANGES.txt is that version;
 - tz37.exe is a 64-bit GUI program, stripped, that needs none of the MinGW run-time DLLs, and
   its version resource (read from the exe, as Explorer reads it) and its manifest carry the
-  version.
+  version;
+- every function that tz37.exe imports statically is in VISTA_X64, the functions that the
+  system DLLs of Windows Vista x64 export and that we have checked, so that the oldest Windows
+  the guides name cannot be raised without notice. Functions loaded at run time (the
+  per-monitor DPI ones) are not imports and do not count.
 
 Usage: check_package.py dist/tz37-<version>-win-x64.zip
 """
@@ -31,6 +35,52 @@ TEXT_SOURCES = {
     "CHANGES.txt": "docs/CHANGES.txt",
 }
 RT_VERSION, RT_MANIFEST = 16, 24
+
+# The oldest 64-bit Windows that tz37.exe runs on, as the guides and README.md state it.
+OLDEST_WINDOWS = "Windows Vista"
+# Functions that tz37.exe may import statically: each one is exported by the named DLL of
+# Windows Vista x64 (Microsoft's documented minimum is that version or older; GetTickCount64,
+# from the MinGW thread library, is the one that came with Vista, so Windows XP x64 is out).
+# msvcrt.dll is the system's C library, which the MinGW run-time links against. A new import
+# must be checked against that Windows before it is added here.
+VISTA_X64 = {
+    "COMCTL32.dll": """InitCommonControlsEx""",
+    "GDI32.dll": """CreateFontW CreateSolidBrush DeleteObject GetDeviceCaps GetTextMetricsW
+        SelectObject SetBkColor SetBkMode SetTextColor""",
+    "IMM32.dll": """ImmAssociateContext""",
+    "KERNEL32.dll": """AddVectoredExceptionHandler CloseHandle CreateEventA CreateFileW
+        CreateSemaphoreA DeleteCriticalSection DeleteFileW DuplicateHandle EnterCriticalSection
+        FileTimeToSystemTime FlushFileBuffers FreeLibrary GetCurrentProcess GetCurrentProcessId
+        GetCurrentThread GetCurrentThreadId GetFileAttributesW GetFileInformationByHandle
+        GetFileSizeEx GetHandleInformation GetLastError GetModuleFileNameW GetModuleHandleA
+        GetModuleHandleExW GetModuleHandleW GetProcAddress GetProcessAffinityMask GetProcessTimes
+        GetStartupInfoW GetSystemTimeAdjustment GetSystemTimeAsFileTime GetThreadContext
+        GetThreadPriority GetThreadTimes GetTickCount64 InitializeCriticalSection IsDBCSLeadByteEx
+        IsDebuggerPresent LeaveCriticalSection LoadLibraryW MoveFileExW MultiByteToWideChar
+        OpenProcess OutputDebugStringA QueryPerformanceCounter QueryPerformanceFrequency
+        RaiseException ReadFile ReleaseSemaphore RemoveVectoredExceptionHandler ResetEvent
+        ResumeThread RtlCaptureContext RtlLookupFunctionEntry RtlUnwindEx RtlVirtualUnwind SetEvent
+        SetLastError SetProcessAffinityMask SetSystemTime SetThreadContext SetThreadPriority
+        SetUnhandledExceptionFilter Sleep SuspendThread TlsAlloc TlsGetValue TlsSetValue
+        TryEnterCriticalSection VirtualProtect VirtualQuery WaitForMultipleObjects
+        WaitForSingleObject WideCharToMultiByte WriteFile __C_specific_handler""",
+    "USER32.dll": """AdjustWindowRectEx BeginPaint CreateWindowExW DefWindowProcW DestroyWindow
+        DispatchMessageW DrawEdge DrawFocusRect DrawTextW EndPaint FillRect FrameRect GetAncestor
+        GetAsyncKeyState GetClientRect GetDC GetFocus GetMessageW GetMonitorInfoW
+        GetNextDlgTabItem GetSysColor GetSysColorBrush GetSystemMetrics GetWindowLongPtrW
+        GetWindowPlacement GetWindowRect InflateRect InvalidateRect IsChild IsDialogMessageW
+        IsIconic IsWindow IsWindowVisible LoadCursorW LoadIconW LoadImageW MessageBoxW
+        MonitorFromRect MoveWindow OffsetRect PostQuitMessage RedrawWindow RegisterClassExW
+        ReleaseDC SendMessageW SetFocus SetForegroundWindow SetWindowLongPtrW SetWindowPos
+        SetWindowTextW ShowWindow TranslateMessage UpdateWindow""",
+    "msvcrt.dll": """___lc_codepage_func ___mb_cur_max_func __iob_func __set_app_type
+        __setusermatherr __wgetmainargs __winitenv _amsg_exit _assert _beginthreadex _cexit
+        _close _commode _endthreadex _errno _fmode _initterm _onexit _read _setjmp _strdup _ultoa
+        _wcmdln abort calloc exit fprintf fputc fputs fputwc free fwprintf fwrite localeconv
+        longjmp malloc memchr memcmp memcpy memmove memset printf realloc signal strchr strcmp
+        strerror strlen strncmp vfprintf wcslen""",
+}
+VISTA_X64 = {dll.lower(): set(names.split()) for dll, names in VISTA_X64.items()}
 
 
 class Problems(list):
@@ -83,18 +133,33 @@ class PeImage:
         off = self.offset(rva)
         return self.data[off:self.data.index(b"\0", off)].decode("ascii", "replace")
 
-    def imported_dlls(self):
+    def imports(self):
+        """[(DLL name, [function names; "#n" for an import by ordinal n])] in table order."""
         rva, size = self.dirs[1]
-        names = []
+        found = []
         if not size:
-            return names
+            return found
         off = self.offset(rva)
         while True:
             desc = struct.unpack_from("<IIIII", self.data, off)
             if desc == (0, 0, 0, 0, 0):
-                return names
-            names.append(self.cstring(desc[3]))
+                return found
+            functions = []
+            thunk = self.offset(desc[0] or desc[4])  # the name table, else the address table
+            while True:
+                entry = struct.unpack_from("<Q", self.data, thunk)[0]
+                if entry == 0:
+                    break
+                if entry & (1 << 63):
+                    functions.append(f"#{entry & 0xFFFF}")
+                else:
+                    functions.append(self.cstring(entry + 2))  # past the 2-byte hint
+                thunk += 8
+            found.append((self.cstring(desc[3]), functions))
             off += 20
+
+    def imported_dlls(self):
+        return [dll for dll, _ in self.imports()]
 
     def resources(self):
         """{(type, name, language): bytes} of the resource tree (ids only; names as strings)."""
@@ -232,6 +297,22 @@ def check_exe(data, version, problems):
         problems.check(got == want, f"manifest assemblyIdentity version {got!r}, expected {want!r}")
         print(f"manifest of tz37.exe: assemblyIdentity version {got!r}")
     print(f"tz37.exe imports: {', '.join(dlls)}")
+    check_imports(pe.imports(), problems)
+
+
+def check_imports(imports, problems):
+    """Every statically imported function is one that the oldest Windows named exports."""
+    count = unknown = 0
+    for dll, functions in imports:
+        known = VISTA_X64.get(dll.lower(), set())
+        for f in functions:
+            count += 1
+            if not problems.check(f in known, f"tz37.exe imports {f} from {dll}, which is not in "
+                                              f"the list of {OLDEST_WINDOWS} x64 functions: check "
+                                              "the Windows version it needs before adding it"):
+                unknown += 1
+    print(f"tz37.exe imports {count} functions from {len(imports)} DLLs; "
+          f"{count - unknown} of them are in the list of {OLDEST_WINDOWS} x64 functions")
 
 
 def main():
