@@ -5,6 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The API reference: any Doxygen warning, an undocumented public name included, fails.
+docs_rc=0
+scripts/docs.sh --check || docs_rc=$?
+[ "$docs_rc" -eq 0 ] || echo "API reference: Doxygen warned (exit $docs_rc)"
+
 cmake --preset native >/dev/null
 cmake --build --preset native
 native_rc=0
@@ -26,4 +31,5 @@ python3 -m zipfile -e "$zip" "$unpacked"
 windows_rc=0
 TZ37_EXE="$unpacked/tz37.exe" ctest --preset windows || windows_rc=$?
 
-[ "$native_rc" -eq 0 ] && [ "$package_rc" -eq 0 ] && [ "$windows_rc" -eq 0 ]
+[ "$native_rc" -eq 0 ] && [ "$package_rc" -eq 0 ] && [ "$windows_rc" -eq 0 ] &&
+  [ "$docs_rc" -eq 0 ]
