@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds both builds and runs every test: the native unit tests; the release package and its
-# check; the Windows build's unit tests and end-to-end tests under Wine, the latter driving the
-# tz37.exe taken out of the release zip, the file users download. Ends with ctest's summary.
+# Builds both builds and runs every test: the API reference's Doxygen check; the native unit
+# tests; the release package and its check; the Windows build's unit tests and end-to-end tests
+# under Wine, the latter driving the tz37.exe taken out of the release zip, the file users
+# download. Ends with ctest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
