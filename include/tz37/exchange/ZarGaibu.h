@@ -503,10 +503,10 @@ class TJGdata {
   /// replaces `fn` only once complete, so the host never reads a half-written stream. The
   /// buffer is not changed.
   /// @param fn the exchange file, the same name that OpenTempFile() read.
-  /// @return true when the whole stream reached the file. On any failure (folder missing,
-  ///   file read-only or locked, disk full) a file named `fn` is deleted if it exists and
-  ///   can be (so the host finds no stale records), and the result is false. Nothing is
-  ///   shown or raised.
+  /// @return true when the whole stream reached the file. On any failure (a missing
+  ///   folder, a file that may not be replaced, a full disk) a file named `fn` is deleted if
+  ///   it exists and can be (so the host finds no stale records), and the result is false.
+  ///   Nothing is shown or raised.
   bool SaveTempFile(const std::u16string& fn);
   /// @}
 
@@ -710,7 +710,7 @@ class TJGdata {
   /// working ones. The attribute-block overloads all work this way: `at` replaces all seven
   /// fields of the new record's `att`, and nothing changes when no record was added.
   void A_Line(const TZarEntAttr& at, double ax1, double ay1, double ax2, double ay2);
-  /// Adds a point at (ax, ay) in the working point colour.
+  /// Adds a point at (ax, ay) in the working point colour; never refused.
   void A_Ten(double ax, double ay);
   /// As A_Ten(double, double) with the attributes `at`, colour included.
   void A_Ten(const TZarEntAttr& at, double ax, double ay);
