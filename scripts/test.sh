@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Builds both builds and runs every test: the native unit tests; the release package, its
-# check and its reproducibility (two more builds of the commit, from clones); the Windows
-# build's unit tests and end-to-end tests under Wine, the latter driving the tz37.exe taken
-# out of the release zip, the file users download; then the exchange library as a package,
-# built into an outside tool four ways (tests/consumer/run.sh).
+# Builds both builds and runs every test: the API reference's Doxygen check; the native unit
+# tests; the release package, its check and its reproducibility (two more builds of the
+# commit, from clones); the Windows build's unit tests and end-to-end tests under Wine, the
+# latter driving the tz37.exe taken out of the release zip, the file users download; then the
+# exchange library as a package, built into an outside tool four ways (tests/consumer/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# The API reference: any Doxygen warning, an undocumented public name included, fails.
+docs_rc=0
+scripts/docs.sh --check || docs_rc=$?
+[ "$docs_rc" -eq 0 ] || echo "API reference: Doxygen warned (exit $docs_rc)"
 
 cmake --preset native >/dev/null
 cmake --build --preset native
@@ -35,5 +40,5 @@ TZ37_EXE="$unpacked/tz37.exe" ctest --preset windows || windows_rc=$?
 consumer_rc=0
 tests/consumer/run.sh || consumer_rc=$?
 
-[ "$native_rc" -eq 0 ] && [ "$package_rc" -eq 0 ] && [ "$repro_rc" -eq 0 ] && [ "$windows_rc" -eq 0 ] \
-  && [ "$consumer_rc" -eq 0 ]
+[ "$native_rc" -eq 0 ] && [ "$package_rc" -eq 0 ] && [ "$repro_rc" -eq 0 ] &&
+  [ "$windows_rc" -eq 0 ] && [ "$consumer_rc" -eq 0 ] && [ "$docs_rc" -eq 0 ]
