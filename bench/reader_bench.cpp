@@ -18,14 +18,16 @@
 #include <vector>
 
 #include "TestUtil.h"
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 #include "exchange/ZarReader.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
-#include "util/MyFunc.h"
+#include <tz37/util/MyFunc.h>
 
 #ifndef _WIN32
 #include <sys/resource.h>
+
+using namespace tz37;
 #endif
 
 namespace {

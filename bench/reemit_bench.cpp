@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ReEmitReference.h"
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 
 namespace {
 

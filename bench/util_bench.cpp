@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "util/MyFunc.h"
+#include <tz37/util/MyFunc.h>
+
+using namespace tz37;
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <time.h>
 
 #include "TestUtil.h"
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 
 namespace {
 

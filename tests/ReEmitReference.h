@@ -4,11 +4,13 @@
 #include <array>
 #include <cstdint>
 
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 #include "exchange/ZarReEmit.h"
-#include "util/MyFunc.h"
+#include <tz37/util/MyFunc.h>
 
 namespace tztest {
+
+using namespace tz37;
 
 // S_EntAllp as the plain walk: the whole index once per polyline number up to the highest,
 // and a forward search for every segment's successor.

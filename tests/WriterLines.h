@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 
 namespace tztest {
 

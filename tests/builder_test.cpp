@@ -7,8 +7,10 @@
 #include <string>
 
 #include "ZarProbe.h"
-#include "exchange/ZarGaibu.h"
-#include "util/MyFunc.h"
+#include <tz37/exchange/ZarGaibu.h>
+#include <tz37/util/MyFunc.h>
+
+using namespace tz37;
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ZarProbe.h"
-#include "exchange/ZarGaibu.h"
-#include "exchange/ZarKinds.h"
+#include <tz37/exchange/ZarGaibu.h>
+#include "exchange/ZarKindTable.h"
 
 namespace {
 

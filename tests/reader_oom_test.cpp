@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TestUtil.h"
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 #include "fuzz/ReaderCheck.h"
 
 namespace {

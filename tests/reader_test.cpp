@@ -12,7 +12,7 @@
 
 #include "TestUtil.h"
 #include "ZarProbe.h"
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 #include "exchange/ZarReader.h"
 #include "fuzz/ReaderCheck.h"
 

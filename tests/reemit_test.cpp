@@ -12,9 +12,11 @@
 #include "ReEmitReference.h"
 #include "WriterLines.h"
 #include "ZarProbe.h"
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 #include "platform/KeyState.h"
-#include "util/MyFunc.h"
+#include <tz37/util/MyFunc.h>
+
+using namespace tz37;
 
 namespace {
 

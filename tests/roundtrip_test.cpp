@@ -13,10 +13,12 @@
 
 #include "TestUtil.h"
 #include "WriterLines.h"
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 #include "exchange/ZarRules.h"
 #include "platform/KeyState.h"
-#include "util/MyFunc.h"
+#include <tz37/util/MyFunc.h>
+
+using namespace tz37;
 
 namespace {
 

@@ -16,7 +16,9 @@
 
 #include "TestUtil.h"
 #include "platform/KeyState.h"
-#include "util/MyFunc.h"
+#include <tz37/util/MyFunc.h>
+
+using namespace tz37;
 
 namespace {
 

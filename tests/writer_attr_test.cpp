@@ -8,7 +8,7 @@
 
 #include "WriterLines.h"
 #include "ZarProbe.h"
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 
 using tztest::CommandCase;
 using tztest::RunCases;

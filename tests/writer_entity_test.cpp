@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "WriterLines.h"
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 
 using tztest::CommandCase;
 using tztest::RunCases;

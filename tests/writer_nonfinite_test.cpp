@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "WriterLines.h"
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 
 using tztest::RunCases;
 using V = std::vector<std::string>;

@@ -9,7 +9,7 @@
 #include "TestUtil.h"
 #include "WriterLines.h"
 #include "ZarProbe.h"
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 #include "platform/Files.h"
 
 #ifndef _WIN32

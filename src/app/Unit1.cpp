@@ -4,10 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/ZarColour.h"
-#include "exchange/ZarRecolour.h"
+#include <tz37/exchange/ZarColour.h>
+#include <tz37/exchange/ZarRecolour.h>
 #include "platform/TextFile.h"
-#include "util/MyFunc.h"
+#include <tz37/util/MyFunc.h>
+
+using namespace tz37;
 
 TForm1* Form1 = nullptr;
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 #include "platform/Forms.h"
 
 class TForm1 : public platform::TForm {

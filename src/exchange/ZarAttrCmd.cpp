@@ -5,10 +5,12 @@
 #include <utility>
 
 #include "exchange/ZarCmdText.h"
-#include "exchange/ZarColour.h"
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarColour.h>
+#include <tz37/exchange/ZarGaibu.h>
 #include "exchange/ZarRules.h"
-#include "util/MyFunc.h"
+#include <tz37/util/MyFunc.h>
+
+using namespace tz37;
 
 namespace {
 

@@ -3,11 +3,13 @@
 #include <type_traits>
 #include <utility>
 
-#include "exchange/ZarColour.h"
-#include "exchange/ZarGaibu.h"
-#include "exchange/ZarKinds.h"
+#include <tz37/exchange/ZarColour.h>
+#include <tz37/exchange/ZarGaibu.h>
+#include "exchange/ZarKindTable.h"
 #include "exchange/ZarRules.h"
-#include "util/MyFunc.h"
+#include <tz37/util/MyFunc.h>
+
+using namespace tz37;
 
 namespace {
 

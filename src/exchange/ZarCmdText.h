@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "util/MyFunc.h"
+#include <tz37/util/MyFunc.h>
 
 namespace zar {
 
@@ -28,8 +28,8 @@ inline void AppendFreeText(std::u16string& out, std::u16string_view s) {
 template <class... Rest>
 [[nodiscard]] bool AppendFields(std::u16string& line, double first, Rest... rest) {
   if (!std::isfinite(first) || !(std::isfinite(rest) && ...)) return false;
-  AppendFloatStr(line, first);
-  ((line += u' ', AppendFloatStr(line, rest)), ...);
+  tz37::AppendFloatStr(line, first);
+  ((line += u' ', tz37::AppendFloatStr(line, rest)), ...);
   return true;
 }
 

@@ -1,9 +1,11 @@
-#include "exchange/ZarColour.h"
+#include <tz37/exchange/ZarColour.h>
 
 #include <algorithm>
 
-#include "exchange/ZarGaibu.h"
-#include "util/MyFunc.h"
+#include <tz37/exchange/ZarGaibu.h>
+#include <tz37/util/MyFunc.h>
+
+using namespace tz37;
 
 namespace zar {
 

@@ -8,9 +8,11 @@
 #include <utility>
 
 #include "exchange/ZarCmdText.h"
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 #include "exchange/ZarRules.h"
-#include "util/MyFunc.h"
+#include <tz37/util/MyFunc.h>
+
+using namespace tz37;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The drawing model: construction, reset, release and registration of entities.
-#include "exchange/ZarGaibu.h"
-#include "exchange/ZarKinds.h"
+#include <tz37/exchange/ZarGaibu.h>
+#include "exchange/ZarKindTable.h"
 #include "exchange/ZarRules.h"
 
 namespace {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "exchange/ZarRules.h"
-#include "util/MyFunc.h"
+#include <tz37/util/MyFunc.h>
+
+using namespace tz37;
 
 namespace zar {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "exchange/ZarGaibu.h"
-#include "exchange/ZarKinds.h"
-#include "exchange/ZarRecolour.h"
+#include <tz37/exchange/ZarGaibu.h>
+#include "exchange/ZarKindTable.h"
+#include <tz37/exchange/ZarRecolour.h>
 
 namespace zar {
 

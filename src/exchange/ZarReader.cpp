@@ -8,13 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/ZarGaibu.h"
-#include "exchange/ZarKinds.h"
+#include <tz37/exchange/ZarGaibu.h>
+#include "exchange/ZarKindTable.h"
 #include "exchange/ZarReader.h"
 #include "exchange/ZarRules.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
-#include "util/MyFunc.h"
+#include <tz37/util/MyFunc.h>
+
+using namespace tz37;
 
 namespace zar {
 
@@ -200,8 +202,9 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
         platform::LineReader lines(bytes);
         MojiCode = lines.Encoding() == platform::TextEncoding::Utf8;
         ReserveLists(*this, bytes, lines.Encoding());
+        zar::RecordReader reader(*this);
         std::u16string_view line;
-        while (lines.Next(line)) ParseTempLine(line);
+        while (lines.Next(line)) reader.ParseTempLine(line);
         read = true;
       }
     }
@@ -212,25 +215,24 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     read = false;
     DropHalfAppended(*this);
   }
-  // The field buffer has grown to the longest line; it is not needed after the read.
-  std::u16string().swap(r_Fld);
-  r_FldN = 0;
   return read;
 }
 
+namespace zar {
+
 // --- One line ------------------------------------------------------------------------------
 
-std::u16string_view TJGdata::Fld(int32_t k) const {
+std::u16string_view RecordReader::Fld(int32_t k) const {
   if (k < 0 || k >= r_FldN) return {};
   const size_t b = k == 0 ? 0 : r_FldEnd[static_cast<size_t>(k) - 1];
   return std::u16string_view(r_Fld).substr(b, r_FldEnd[static_cast<size_t>(k)] - b);
 }
 
-double TJGdata::FldNum(int32_t k) const { return ToFloat(Fld(k)); }
+double RecordReader::FldNum(int32_t k) const { return ToFloat(Fld(k)); }
 
-int32_t TJGdata::FldInt(int32_t k) const { return ToInt(Fld(k)); }
+int32_t RecordReader::FldInt(int32_t k) const { return ToInt(Fld(k)); }
 
-void TJGdata::ParseTempLine(std::u16string_view line) {
+void RecordReader::ParseTempLine(std::u16string_view line) {
   r_FldN = zar::DivideFields(line, r_Fld, r_FldEnd);
   const std::u16string_view f0 = Fld(0);
   if (r_FldN == 1 && f0.empty()) return;
@@ -255,49 +257,49 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
 
 // --- Header records: the drawing's description; the working state stays as it is ------------
 
-void TJGdata::ReadHeader(const zar::RecordRow& rec) {
+void RecordReader::ReadHeader(const RecordRow& rec) {
   using zar::RecordAct;
   const int32_t n = r_FldN;
   const std::u16string_view f0 = Fld(0);
   switch (rec.act) {
     case RecordAct::DrawingFile:
-      ZumenFile = From(f0, 5);
+      j.ZumenFile = From(f0, 5);
       break;
     case RecordAct::Jikukaku:
-      Jikukaku = FldNum(1);
+      j.Jikukaku = FldNum(1);
       break;
     case RecordAct::LGrpScale:
-      for (int32_t k = 1; k <= 16; ++k) LGrpScale[static_cast<size_t>(k) - 1] = FldNum(k);
+      for (int32_t k = 1; k <= 16; ++k) j.LGrpScale[static_cast<size_t>(k) - 1] = FldNum(k);
       break;
     case RecordAct::SheetSize:
-      ZumenXsize = FldNum(1);
-      ZumenYsize = FldNum(2);
+      j.ZumenXsize = FldNum(1);
+      j.ZumenYsize = FldNum(2);
       break;
     case RecordAct::MjsW:
-      for (int32_t k = 1; k <= 10; ++k) Mojisyu[static_cast<size_t>(k)].MjsW = FldNum(k);
+      for (int32_t k = 1; k <= 10; ++k) j.Mojisyu[static_cast<size_t>(k)].MjsW = FldNum(k);
       break;
     case RecordAct::MjsH:
-      for (int32_t k = 1; k <= 10; ++k) Mojisyu[static_cast<size_t>(k)].MjsH = FldNum(k);
+      for (int32_t k = 1; k <= 10; ++k) j.Mojisyu[static_cast<size_t>(k)].MjsH = FldNum(k);
       break;
     case RecordAct::MjsD:
-      for (int32_t k = 1; k <= 10; ++k) Mojisyu[static_cast<size_t>(k)].MjsD = FldNum(k);
+      for (int32_t k = 1; k <= 10; ++k) j.Mojisyu[static_cast<size_t>(k)].MjsD = FldNum(k);
       break;
     case RecordAct::MjsC:
-      for (int32_t k = 1; k <= 10; ++k) Mojisyu[static_cast<size_t>(k)].MjsC = FldInt(k);
+      for (int32_t k = 1; k <= 10; ++k) j.Mojisyu[static_cast<size_t>(k)].MjsC = FldInt(k);
       break;
     case RecordAct::Zusun:
-      Zusun = true;
+      j.Zusun = true;
       break;
     case RecordAct::Area:
-      AreaX1 = FldNum(1);
-      AreaY1 = FldNum(2);
-      AreaX2 = FldNum(3);
-      AreaY2 = FldNum(4);
+      j.AreaX1 = FldNum(1);
+      j.AreaY1 = FldNum(2);
+      j.AreaX2 = FldNum(3);
+      j.AreaY2 = FldNum(4);
       break;
     case RecordAct::Rgb: {
       // Values beyond the 356th have no entry and are ignored.
-      const int32_t last = std::min(n - 1, static_cast<int32_t>(RGB.size()) - 1);
-      for (int32_t k = 1; k <= last; ++k) RGB[static_cast<size_t>(k)] = FldInt(k);
+      const int32_t last = std::min(n - 1, static_cast<int32_t>(j.RGB.size()) - 1);
+      for (int32_t k = 1; k <= last; ++k) j.RGB[static_cast<size_t>(k)] = FldInt(k);
       break;
     }
     case RecordAct::LGrpName:
@@ -306,11 +308,11 @@ void TJGdata::ReadHeader(const zar::RecordRow& rec) {
       // names no entry; the record then writes nothing.
       std::u16string* name = nullptr;
       if (rec.act == RecordAct::LGrpName) {
-        if (zar::IsLayerNo(w_LGrp) && static_cast<size_t>(w_LGrp) < LGrpName.size())
-          name = &LGrpName[static_cast<size_t>(w_LGrp)];
-      } else if (zar::IsLayerNo(w_LGrp) && zar::IsLayerNo(w_Lay)) {
-        const size_t e = static_cast<size_t>(16 * w_LGrp + w_Lay);
-        if (e < LayName.size()) name = &LayName[e];
+        if (zar::IsLayerNo(j.w_LGrp) && static_cast<size_t>(j.w_LGrp) < j.LGrpName.size())
+          name = &j.LGrpName[static_cast<size_t>(j.w_LGrp)];
+      } else if (zar::IsLayerNo(j.w_LGrp) && zar::IsLayerNo(j.w_Lay)) {
+        const size_t e = static_cast<size_t>(16 * j.w_LGrp + j.w_Lay);
+        if (e < j.LayName.size()) name = &j.LayName[e];
       }
       if (name == nullptr) break;
       std::u16string s(From(f0, 3));
@@ -337,9 +339,9 @@ void TJGdata::ReadHeader(const zar::RecordRow& rec) {
         }
       }
       const int32_t k = ToInt(number);
-      if (k >= 1 && k <= 99 && static_cast<size_t>(k) < IPoints.size()) {
-        IPoints[static_cast<size_t>(k)] = TZarIndPoint{true, FldNum(1), FldNum(2), code};
-        ++IPointN;
+      if (k >= 1 && k <= 99 && static_cast<size_t>(k) < j.IPoints.size()) {
+        j.IPoints[static_cast<size_t>(k)] = TZarIndPoint{true, FldNum(1), FldNum(2), code};
+        ++j.IPointN;
       }
       break;
     }
@@ -350,109 +352,109 @@ void TJGdata::ReadHeader(const zar::RecordRow& rec) {
 
 // --- Attribute records: the working attributes for the entities that follow -----------------
 
-void TJGdata::ReadAttribute(const zar::RecordRow& rec) {
+void RecordReader::ReadAttribute(const RecordRow& rec) {
   using zar::RecordAct;
   const int32_t n = r_FldN;
   const std::u16string_view f0 = Fld(0);
   switch (rec.act) {
     case RecordAct::LGrp: {
       const int32_t g = HexDigitAfterKeyword(f0);
-      if (w_FlgLGrp) {
-        CurLGrp = g;
-        w_FlgLGrp = false;
+      if (j.w_FlgLGrp) {
+        j.CurLGrp = g;
+        j.w_FlgLGrp = false;
       }
-      w_LGrp = g;
-      if (n >= 2 && static_cast<size_t>(w_LGrp) < LGrpStat.size())
-        LGrpStat[static_cast<size_t>(w_LGrp)] = FldInt(1);
-      w_CrvFl = false;
+      j.w_LGrp = g;
+      if (n >= 2 && static_cast<size_t>(j.w_LGrp) < j.LGrpStat.size())
+        j.LGrpStat[static_cast<size_t>(j.w_LGrp)] = FldInt(1);
+      j.w_CrvFl = false;
       break;
     }
     case RecordAct::Lay: {
       const int32_t l = HexDigitAfterKeyword(f0);
-      if (w_FlgLay) {
-        CurLay = l;
-        w_FlgLay = false;
+      if (j.w_FlgLay) {
+        j.CurLay = l;
+        j.w_FlgLay = false;
       }
-      w_Lay = l;
-      if (n >= 2 && zar::IsLayerNo(w_LGrp)) {
-        const size_t e = static_cast<size_t>(16 * w_LGrp + w_Lay);
-        if (e < LayStat.size()) LayStat[e] = FldInt(1);
+      j.w_Lay = l;
+      if (n >= 2 && zar::IsLayerNo(j.w_LGrp)) {
+        const size_t e = static_cast<size_t>(16 * j.w_LGrp + j.w_Lay);
+        if (e < j.LayStat.size()) j.LayStat[e] = FldInt(1);
       }
-      w_CrvFl = false;
+      j.w_CrvFl = false;
       break;
     }
     case RecordAct::LineCol: {
       const int32_t c = ToInt(From(f0, 2));
-      if (w_FlgCol) {
-        CurCol = c;
-        w_FlgCol = false;
+      if (j.w_FlgCol) {
+        j.CurCol = c;
+        j.w_FlgCol = false;
       }
-      w_Col = c;
-      if (c == 10 && n >= 2) w_SlCol = FldInt(1);
-      w_CrvFl = false;
+      j.w_Col = c;
+      if (c == 10 && n >= 2) j.w_SlCol = FldInt(1);
+      j.w_CrvFl = false;
       break;
     }
     case RecordAct::LineType: {
       const int32_t t = ToInt(From(f0, 2));
-      if (w_FlgLtp) {
-        CurLtp = t;
-        w_FlgLtp = false;
+      if (j.w_FlgLtp) {
+        j.CurLtp = t;
+        j.w_FlgLtp = false;
       }
-      w_Ltp = t;
-      w_CrvFl = false;
+      j.w_Ltp = t;
+      j.w_CrvFl = false;
       break;
     }
     case RecordAct::LineWidth: {
       const int32_t w = ToInt(From(f0, 2));
-      if (w_FlgWid) {
-        CurWid = w;
-        w_FlgWid = false;
+      if (j.w_FlgWid) {
+        j.CurWid = w;
+        j.w_FlgWid = false;
       }
-      w_Wid = w;
-      w_CrvFl = false;
-      WidF = true;
+      j.w_Wid = w;
+      j.w_CrvFl = false;
+      j.WidF = true;
       break;
     }
     case RecordAct::Font: {
       const std::u16string_view s = From(f0, 3);
-      if (CurFont.empty()) CurFont = s;
-      w_Font = s;
-      w_CrvFl = false;
+      if (j.CurFont.empty()) j.CurFont = s;
+      j.w_Font = s;
+      j.w_CrvFl = false;
       break;
     }
     case RecordAct::TextKind: {
       const int32_t k = ToInt(From(f0, 2));
       const bool size = k == 0 && n >= 5;
-      if (w_FlgMjs) {
-        CurMjs = k;
+      if (j.w_FlgMjs) {
+        j.CurMjs = k;
         if (size) {
-          CurMjsW = FldNum(1);
-          CurMjsH = FldNum(2);
-          CurMjsD = FldNum(3);
-          CurMjsC = FldInt(4);
+          j.CurMjsW = FldNum(1);
+          j.CurMjsH = FldNum(2);
+          j.CurMjsD = FldNum(3);
+          j.CurMjsC = FldInt(4);
         }
-        w_FlgMjs = false;
+        j.w_FlgMjs = false;
       }
-      w_Mjs = k;
+      j.w_Mjs = k;
       if (size) {
-        w_MjsW = FldNum(1);
-        w_MjsH = FldNum(2);
-        w_MjsD = FldNum(3);
-        w_MjsC = FldInt(4);
+        j.w_MjsW = FldNum(1);
+        j.w_MjsH = FldNum(2);
+        j.w_MjsD = FldNum(3);
+        j.w_MjsC = FldInt(4);
       }
-      w_CrvFl = false;
+      j.w_CrvFl = false;
       break;
     }
     case RecordAct::Mbs:
-      w_Mbs = zar::Mbs(ToInt(Mid(f0, 2, 1)));
-      w_CrvFl = false;
+      j.w_Mbs = zar::Mbs(ToInt(Mid(f0, 2, 1)));
+      j.w_CrvFl = false;
       break;
     case RecordAct::AttrBit:
-      w_Attr |= rec.arg;  // adding a bit that is clear
+      j.w_Attr |= rec.arg;  // adding a bit that is clear
       break;
     case RecordAct::PointCol:
-      w_PtCol = ToInt(From(f0, 2));
-      w_CrvFl = false;
+      j.w_PtCol = ToInt(From(f0, 2));
+      j.w_CrvFl = false;
       break;
     case RecordAct::IndPointNo: {
       int32_t length = StrLength(f0);
@@ -461,7 +463,7 @@ void TJGdata::ReadAttribute(const zar::RecordRow& rec) {
         const int32_t p = PosOf(mark, f0);
         if (p >= 3) length = p - 3;
       }
-      w_IPNo = ToInt(Mid(f0, 3, length));
+      j.w_IPNo = ToInt(Mid(f0, 3, length));
       break;
     }
     default:
@@ -471,21 +473,21 @@ void TJGdata::ReadAttribute(const zar::RecordRow& rec) {
 
 // --- Grouping records: polylines and dimension groups ---------------------------------------
 
-void TJGdata::ReadGrouping(const zar::RecordRow& rec) {
+void RecordReader::ReadGrouping(const RecordRow& rec) {
   using zar::RecordAct;
   switch (rec.act) {
     case RecordAct::PolyLine:
-      ++w_CrvNo;
-      w_CrvFl = true;
-      w_DimFl = false;
+      ++j.w_CrvNo;
+      j.w_CrvFl = true;
+      j.w_DimFl = false;
       break;
     case RecordAct::DimGroup:
-      w_DimFl = true;
-      w_CrvFl = false;
+      j.w_DimFl = true;
+      j.w_CrvFl = false;
       break;
     case RecordAct::GroupEnd:
-      w_CrvFl = false;
-      w_DimFl = false;
+      j.w_CrvFl = false;
+      j.w_DimFl = false;
       break;
     default:
       break;
@@ -495,8 +497,8 @@ void TJGdata::ReadGrouping(const zar::RecordRow& rec) {
 // --- Entity records -----------------------------------------------------------------------------
 
 // What a text and a dimension's text take from the working state and the fields.
-void TJGdata::ReadText(TZarEntText& t) {
-  SetTextAttr(t);
+void RecordReader::ReadText(TZarEntText& t) {
+  j.SetTextAttr(t);
   t.x1 = FldNum(1);
   t.y1 = FldNum(2);
   t.x2 = FldNum(3);
@@ -504,10 +506,10 @@ void TJGdata::ReadText(TZarEntText& t) {
   t.st = Fld(5);
 }
 
-template <zar::EntKind K>
-void TJGdata::ReadArcSolid() {
-  auto& s = AppendEnt<K>();
-  s.Color = w_SlCol;
+template <EntKind K>
+void RecordReader::ReadArcSolid() {
+  auto& s = j.AppendEnt<K>();
+  s.Color = j.w_SlCol;
   s.cx = FldNum(1), s.cy = FldNum(2), s.cr = FldNum(3), s.he = FldNum(4), s.ka = FldNum(5);
   s.sa = FldNum(6), s.da = FldNum(7);
   if constexpr (K == zar::EntKind::SolidC || K == zar::EntKind::SolidE) {
@@ -517,63 +519,63 @@ void TJGdata::ReadArcSolid() {
   }
 }
 
-void TJGdata::ReadEntity(const zar::RecordRow& rec) {
+void RecordReader::ReadEntity(const RecordRow& rec) {
   using zar::EntKind;
   using zar::RecordAct;
   auto corner = [this](int32_t k) { return Corner{FldNum(k), FldNum(k + 1)}; };
   auto solid2 = [this](Corner a, Corner b) {
-    TZarEntSld2& s = AppendEnt<EntKind::Solid2>();
-    s.Color = w_SlCol;
+    TZarEntSld2& s = j.AppendEnt<EntKind::Solid2>();
+    s.Color = j.w_SlCol;
     s.x1 = a.x, s.y1 = a.y, s.x2 = b.x, s.y2 = b.y;
   };
   auto solid3 = [this](Corner a, Corner b, Corner c) {
-    TZarEntSld3& s = AppendEnt<EntKind::Solid3>();
-    s.Color = w_SlCol;
+    TZarEntSld3& s = j.AppendEnt<EntKind::Solid3>();
+    s.Color = j.w_SlCol;
     s.x1 = a.x, s.y1 = a.y, s.x2 = b.x, s.y2 = b.y, s.x3 = c.x, s.y3 = c.y;
   };
   switch (rec.act) {
     case RecordAct::Circle: {
-      TZarEntCircle& c = AppendEnt<EntKind::Circle>();
+      TZarEntCircle& c = j.AppendEnt<EntKind::Circle>();
       c.cx = FldNum(1), c.cy = FldNum(2), c.cr = FldNum(3);
       break;
     }
     case RecordAct::Arc: {
-      TZarEntArc& a = AppendEnt<EntKind::Arc>();
+      TZarEntArc& a = j.AppendEnt<EntKind::Arc>();
       a.cx = FldNum(1), a.cy = FldNum(2), a.cr = FldNum(3), a.sa = FldNum(4), a.ea = FldNum(5);
       a.he = FldNum(6), a.ka = FldNum(7);
       break;
     }
     case RecordAct::Text:
-      if (w_DimFl && rec.arg == 2) {
-        TZarEntDim& d = AppendEnt<EntKind::Dim>();
-        d.lin.att = EntSunLine.att;
+      if (j.w_DimFl && rec.arg == 2) {
+        TZarEntDim& d = j.AppendEnt<EntKind::Dim>();
+        d.lin.att = j.EntSunLine.att;
         d.lin.CrvNo = 0;
-        d.lin.x1 = EntSunLine.x1, d.lin.y1 = EntSunLine.y1;
-        d.lin.x2 = EntSunLine.x2, d.lin.y2 = EntSunLine.y2;
-        SetEntAttr(d.txt.att);
+        d.lin.x1 = j.EntSunLine.x1, d.lin.y1 = j.EntSunLine.y1;
+        d.lin.x2 = j.EntSunLine.x2, d.lin.y2 = j.EntSunLine.y2;
+        j.SetEntAttr(d.txt.att);
         d.txt.no = 2;
         ReadText(d.txt);
       } else {
-        TZarEntText& t = AppendEnt<EntKind::Text>();
+        TZarEntText& t = j.AppendEnt<EntKind::Text>();
         t.no = rec.arg;
         ReadText(t);
       }
       break;
     case RecordAct::Point: {
-      TZarEntPnt& pt = AppendEnt<EntKind::Point>();
+      TZarEntPnt& pt = j.AppendEnt<EntKind::Point>();
       pt.px = FldNum(1), pt.py = FldNum(2);
-      pt.att.Col = w_PtCol;
+      pt.att.Col = j.w_PtCol;
       break;
     }
     case RecordAct::Mark: {
-      TZarEntMark& m = AppendEnt<EntKind::Mark>();
+      TZarEntMark& m = j.AppendEnt<EntKind::Mark>();
       m.px = FldNum(1), m.py = FldNum(2), m.bai = FldNum(3), m.ang = FldNum(4);
       m.cod = FldInt(5);
-      m.att.Col = w_PtCol;
+      m.att.Col = j.w_PtCol;
       break;
     }
     case RecordAct::Block: {
-      TZarEntBlk& b = AppendEnt<EntKind::Block>();
+      TZarEntBlk& b = j.AppendEnt<EntKind::Block>();
       b.px = FldNum(1), b.py = FldNum(2);
       b.nam = Fld(3);
       break;
@@ -606,8 +608,8 @@ void TJGdata::ReadEntity(const zar::RecordRow& rec) {
       } else if (SameCorner(p2, p1)) {
         solid3(p1, p3, p4);
       } else {
-        TZarEntSld4& s = AppendEnt<EntKind::Solid4>();
-        s.Color = w_SlCol;
+        TZarEntSld4& s = j.AppendEnt<EntKind::Solid4>();
+        s.Color = j.w_SlCol;
         s.x1 = p1.x, s.y1 = p1.y, s.x2 = p2.x, s.y2 = p2.y;
         s.x3 = p3.x, s.y3 = p3.y, s.x4 = p4.x, s.y4 = p4.y;
       }
@@ -626,27 +628,29 @@ void TJGdata::ReadEntity(const zar::RecordRow& rec) {
       ReadArcSolid<EntKind::SolidG>();
       break;
     case RecordAct::Line:
-      if (w_DimFl) {
+      if (j.w_DimFl) {
         // Inside a dimension group the line is the dimension's, kept until its "cs".
-        SetEntAttr(EntSunLine.att);
-        EntSunLine.CrvNo = 0;
-        EntSunLine.x1 = FldNum(0), EntSunLine.y1 = FldNum(1);
-        EntSunLine.x2 = FldNum(2), EntSunLine.y2 = FldNum(3);
+        j.SetEntAttr(j.EntSunLine.att);
+        j.EntSunLine.CrvNo = 0;
+        j.EntSunLine.x1 = FldNum(0), j.EntSunLine.y1 = FldNum(1);
+        j.EntSunLine.x2 = FldNum(2), j.EntSunLine.y2 = FldNum(3);
       } else {
-        TZarEntLine& l = AppendEnt<EntKind::Line>();
-        l.CrvNo = w_CrvFl ? w_CrvNo : 0;
+        TZarEntLine& l = j.AppendEnt<EntKind::Line>();
+        l.CrvNo = j.w_CrvFl ? j.w_CrvNo : 0;
         l.x1 = FldNum(0), l.y1 = FldNum(1), l.x2 = FldNum(2), l.y2 = FldNum(3);
       }
       // A line leaves an open polyline or dimension group open.
-      w_Attr = 0;
-      w_IPNo = 0;
+      j.w_Attr = 0;
+      j.w_IPNo = 0;
       return;
     default:
       return;
   }
   // Every other entity record closes the polyline and the dimension group.
-  w_Attr = 0;
-  w_IPNo = 0;
-  w_CrvFl = false;
-  w_DimFl = false;
+  j.w_Attr = 0;
+  j.w_IPNo = 0;
+  j.w_CrvFl = false;
+  j.w_DimFl = false;
 }
+
+}  // namespace zar

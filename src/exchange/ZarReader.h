@@ -9,11 +9,48 @@
 #include <string>
 #include <string_view>
 
+class TJGdata;
+struct TZarEntText;
+
 namespace zar {
+
+enum class EntKind : int32_t;
 
 // A line keeps at most this many fields; whatever would follow them is dropped.
 inline constexpr int32_t kMaxFields = 400;
 using FieldEnds = std::array<size_t, kMaxFields>;
+
+struct RecordRow;
+
+// Applies the lines of an exchange file to a model, one after another. The field storage
+// is reused from line to line: the fields of the current line stand one after another in
+// r_Fld, field k ending at r_FldEnd[k]; r_FldN is their count.
+class RecordReader {
+ public:
+  explicit RecordReader(TJGdata& model) : j(model) {}
+
+  // Divides a line into fields and picks its record from the ordered table kRecords; each
+  // family of records has its own applier.
+  void ParseTempLine(std::u16string_view line);
+
+ private:
+  void ReadHeader(const RecordRow& rec);
+  void ReadAttribute(const RecordRow& rec);
+  void ReadGrouping(const RecordRow& rec);
+  void ReadEntity(const RecordRow& rec);
+  void ReadText(TZarEntText& t);
+  template <EntKind K>
+  void ReadArcSolid();
+  // Field k of the current line as text, number and integer; empty or 0 past the last.
+  std::u16string_view Fld(int32_t k) const;
+  double FldNum(int32_t k) const;
+  int32_t FldInt(int32_t k) const;
+
+  TJGdata& j;
+  std::u16string r_Fld;
+  FieldEnds r_FldEnd{};
+  int32_t r_FldN = 0;
+};
 
 // Divides a line into fields. The fields stand one after another in `buf` (cleared first,
 // its capacity kept, so a reader that reuses it allocates nothing per line); field k runs

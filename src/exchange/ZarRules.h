@@ -8,16 +8,14 @@
 #include <cstdint>
 #include <string>
 
-#include "util/MyFunc.h"
+#include <tz37/exchange/ZarModes.h>
+#include <tz37/util/MyFunc.h>
 
 namespace zar {
 
 // --- Mode -------------------------------------------------------------------------------
 
-// The mode argument of the colour and line-type commands and setters: exactly 1 says the
-// value is a selection index of the dialog's lists, any other mode a host number.
-inline constexpr int32_t kHostNumber = 0;
-inline constexpr int32_t kSelectionIndex = 1;
+// kHostNumber and kSelectionIndex: the public ZarModes.h.
 
 // --- Geometry ---------------------------------------------------------------------------
 
@@ -50,7 +48,7 @@ inline bool IsSolidDCode(int32_t cod) { return cod == 0 || cod == 100; }
 // A dimension without a text of its own shows its length, to the nearest multiple of
 // 1e-10, halves upward.
 inline double DimLength(double x1, double y1, double x2, double y2) {
-  return std::trunc(Distance(x1, y1, x2, y2) / kTol + 0.5) * kTol;
+  return std::trunc(tz37::Distance(x1, y1, x2, y2) / kTol + 0.5) * kTol;
 }
 
 // What a quadrilateral with corners c[0..3] becomes when corners coincide.
@@ -101,7 +99,7 @@ inline int32_t Width(int32_t wid, int32_t current) {
 inline int32_t SolidColour(int32_t v) { return InRange(v, 0, 0xFFFFFF) ? v : 0; }
 inline int32_t SolidRGB(int32_t r, int32_t g, int32_t b) {
   auto part = [](int32_t p) { return InRange(p, 0, 255) ? p : 0; };
-  return MakeRGB(part(r), part(g), part(b));
+  return tz37::MakeRGB(part(r), part(g), part(b));
 }
 
 // An empty font name and "<>" stand for the current font.

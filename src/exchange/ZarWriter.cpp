@@ -5,10 +5,12 @@
 #include <utility>
 
 #include "exchange/ZarCmdText.h"
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 #include "platform/Files.h"
 #include "platform/TextFile.h"
-#include "util/MyFunc.h"
+#include <tz37/util/MyFunc.h>
+
+using namespace tz37;
 
 void TJGdata::SendMem(const std::u16string& s) { SendMem(std::u16string(s)); }
 

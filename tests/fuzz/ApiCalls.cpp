@@ -18,7 +18,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 #include "fuzz/ModelCheck.h"
 #include "fuzz/ReaderCheck.h"
 #include "platform/KeyState.h"

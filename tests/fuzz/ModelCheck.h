@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "exchange/ZarGaibu.h"
-#include "exchange/ZarKinds.h"
+#include <tz37/exchange/ZarGaibu.h>
+#include "exchange/ZarKindTable.h"
 
 namespace tztest {
 

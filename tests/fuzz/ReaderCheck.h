@@ -7,7 +7,7 @@
 
 #include "ZarProbe.h"
 #include "fuzz/ModelCheck.h"
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 
 namespace tztest {
 

@@ -9,7 +9,7 @@
 
 #include "ProcessFolder.h"
 #include "ReaderCheck.h"
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 
 namespace {
 

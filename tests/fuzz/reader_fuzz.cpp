@@ -10,7 +10,7 @@
 
 #include "ReaderCheck.h"
 #include "ZarProbe.h"
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 #include "exchange/ZarReader.h"
 #include "platform/TextFile.h"
 

@@ -1,4 +1,5 @@
-#include "util/MyFunc.h"
+// Number text: ToInt, ToFloat, IntStr, FloatStr and the appending forms.
+#include <tz37/util/MyFunc.h>
 
 #include <array>
 #include <bit>
@@ -10,9 +11,6 @@
 #include <string>
 #include <system_error>
 
-#include "platform/Files.h"
-#include "platform/KeyState.h"
-
 namespace {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -23,9 +21,6 @@ int HexDigit(char16_t c) {
   if (c >= u'a' && c <= u'f') return c - u'a' + 10;
   return -1;
 }
-
-// Code units that DelSpace drops: control characters, the space and the ideographic space.
-bool IsSpaceUnit(char16_t c) { return c < 0x20 || c == 0x20 || c == 0x3000; }
 
 // Widens ASCII text produced by the formatters below.
 void AppendAscii(std::u16string& out, const char* first, const char* last) {
@@ -203,6 +198,8 @@ std::size_t FormatFloat(double v, char* buf) {
 
 }  // namespace
 
+namespace tz37 {
+
 int32_t ToInt(std::u16string_view s) {
   const std::size_t n = s.size();
   std::size_t i = 0;
@@ -366,84 +363,4 @@ void AppendFloatStr(std::u16string& out, double v) {
   AppendAscii(out, buf, buf + len);
 }
 
-double Distance(double x1, double y1, double x2, double y2) {
-  const double dx = x2 - x1;
-  const double dy = y2 - y1;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-int32_t StrLength(std::u16string_view s) { return static_cast<int32_t>(s.size()); }
-
-std::u16string CharAt(std::u16string_view s, int32_t index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= s.size()) return {};
-  return std::u16string(1, s[static_cast<std::size_t>(index)]);
-}
-
-int32_t PosOf(std::u16string_view sub, std::u16string_view s) {
-  if (sub.empty() || s.empty()) return -1;
-  const std::size_t pos = s.find(sub);
-  return pos == std::u16string_view::npos ? -1 : static_cast<int32_t>(pos);
-}
-
-namespace {
-std::size_t ClipStart(std::u16string_view s, int32_t index) {
-  if (index < 0) return 0;
-  const std::size_t i = static_cast<std::size_t>(index);
-  return i > s.size() ? s.size() : i;
-}
-}  // namespace
-
-std::u16string SubFrom(std::u16string_view s, int32_t index) {
-  return std::u16string(s.substr(ClipStart(s, index)));
-}
-
-std::u16string SubStr(std::u16string_view s, int32_t index, int32_t count) {
-  if (count < 0) return {};
-  return std::u16string(s.substr(ClipStart(s, index), static_cast<std::size_t>(count)));
-}
-
-std::u16string DelSpace(std::u16string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
-  for (char16_t c : s)
-    if (!IsSpaceUnit(c)) out.push_back(c);
-  return out;
-}
-
-bool IsBlank(std::u16string_view s) {
-  for (char16_t c : s)
-    if (!IsSpaceUnit(c)) return false;
-  return true;
-}
-
-bool IsHankaku(std::u16string_view s) {
-  // Whole-text ordinal comparison, so a longer text counts when it sorts inside a range.
-  return (s >= std::u16string_view(u" ") && s <= std::u16string_view(u"~")) ||
-         (s >= std::u16string_view(u"\uFF61") && s <= std::u16string_view(u"\uFF9F"));
-}
-
-int32_t SurrogateKind(std::u16string_view s) {
-  if (s.empty()) return 0;
-  const char16_t c = s[0];
-  if (c >= 0xD800 && c <= 0xDBFF) return 1;
-  if (c >= 0xDC00 && c <= 0xDFFF) return 2;
-  return 0;
-}
-
-bool FileExist(const std::u16string& fn) {
-  if (fn.empty()) return false;
-  return platform::IsRegularFile(fn);
-}
-
-bool FileDelete(const std::u16string& fn) {
-  if (fn.empty()) return false;
-  return platform::RemoveFile(fn);
-}
-
-bool EscPressed() { return platform::EscapeKeyDown(); }
-
-int32_t MakeRGB(int32_t r, int32_t g, int32_t b) {
-  // Wraps like the host's 32-bit arithmetic instead of overflowing.
-  return static_cast<int32_t>(static_cast<uint32_t>(r) + static_cast<uint32_t>(g) * 256u +
-                              static_cast<uint32_t>(b) * 65536u);
-}
+}  // namespace tz37

@@ -11,28 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
+#include <tz37/exchange/ZarKinds.h>
 
 namespace zar {
-
-// The number is what an entry of the entity index (TZarEntNo::yn) holds.
-enum class EntKind : int32_t {
-  Line = 1,
-  Circle,
-  Arc,
-  Text,
-  Point,
-  Mark,
-  Dim,
-  Block,
-  Solid2,
-  Solid3,
-  Solid4,
-  SolidC,
-  SolidE,
-  SolidO,
-  SolidG,
-};
 
 constexpr int32_t KindNo(EntKind k) { return static_cast<int32_t>(k); }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace tz37 {
+
 int32_t ToInt(std::u16string_view s);
 std::u16string IntStr(int32_t v);
 double ToFloat(std::u16string_view s);
@@ -31,3 +33,5 @@ void AppendIntStr(std::u16string& out, int32_t v);
 void AppendFloatStr(std::u16string& out, double v);
 // True when DelSpace(s) would be empty, without building it.
 bool IsBlank(std::u16string_view s);
+
+}  // namespace tz37

@@ -10,8 +10,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include <tz37/exchange/ZarKinds.h>
+#include <tz37/exchange/ZarModes.h>
 
 // The attribute block at the head of every entity record.
 struct TZarEntAttr {
@@ -128,12 +130,9 @@ struct TZarMojisyu {
   int32_t MjsC = 0;
 };
 
-// Gives tests access to the private working state.
-struct TJGdataProbe;
-
 namespace zar {
-enum class EntKind : int32_t;  // the entity kinds, ZarKinds.h
-struct RecordRow;              // a record of the exchange file, ZarReader.h
+class RecordReader;  // applies the exchange file's records to the model
+struct ModelAccess;  // the library's own access to the working state
 }
 
 class TJGdata {
@@ -360,27 +359,8 @@ class TJGdata {
                  int32_t a7, int32_t a8);
 
  private:
-  friend struct TJGdataProbe;
-
-  // Reader. ParseTempLine divides a line into fields and picks its record from the ordered
-  // table of ZarReader.h; each family of records has its own applier.
-  void ParseTempLine(std::u16string_view line);
-  void ReadHeader(const zar::RecordRow& rec);
-  void ReadAttribute(const zar::RecordRow& rec);
-  void ReadGrouping(const zar::RecordRow& rec);
-  void ReadEntity(const zar::RecordRow& rec);
-  void ReadText(TZarEntText& t);
-  template <zar::EntKind K>
-  void ReadArcSolid();
-  // Field k of the current line as text, number and integer; empty or 0 past the last.
-  std::u16string_view Fld(int32_t k) const;
-  double FldNum(int32_t k) const;
-  int32_t FldInt(int32_t k) const;
-  // Field storage reused from line to line: the fields of the current line stand one
-  // after another in r_Fld, field k ending at r_FldEnd[k]; r_FldN is their count.
-  std::u16string r_Fld;
-  std::array<size_t, 400> r_FldEnd{};
-  int32_t r_FldN = 0;
+  friend class zar::RecordReader;
+  friend struct zar::ModelAccess;
 
   // Model.
   void AddEntNo(int32_t yn, int32_t no);
@@ -400,7 +380,7 @@ class TJGdata {
   // Attribute commands.
   int32_t GetColNo(int32_t a);
   int32_t GetLtpNo(int32_t a);
-  // The colour or line type that a mode argument (ZarRules.h) makes of a value.
+  // The colour or line type that a mode argument (ZarModes.h) makes of a value.
   int32_t ColOf(int32_t col, int32_t mode);
   int32_t LtpOf(int32_t ltp, int32_t mode);
   // A text kind outside 0..10 stands for the current one, with the current free size
@@ -410,7 +390,7 @@ class TJGdata {
   // Builder.
   int32_t GetColRGB(int32_t n);
 
-  // Appends an entity of kind K (ZarKinds.h).
+  // Appends an entity of kind K (the kind table).
   template <zar::EntKind K>
   auto& AppendEnt();
 };

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "exchange/ZarGaibu.h"
+#include <tz37/exchange/ZarGaibu.h>
 
 namespace zar {
 
