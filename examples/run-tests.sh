@@ -54,12 +54,16 @@ toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 [ -n "${TZ37_MINGW_PREFIX:-}" ] ||
   step "install tz37 (MinGW)" install_tz37 windows "$mingw_prefix" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
 
+# build_example_at SOURCE BUILD PREFIX [CMAKE ARGS...]
+build_example_at() {
+  local source="$1" build="$2" prefix="$3"
+  shift 3
+  cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" "$@" &&
+    cmake --build "$build" -j2
+}
 # build_example NAME KIND PREFIX [CMAKE ARGS...]
 build_example() {
-  local name="$1" kind="$2" prefix="$3"
-  shift 3
-  cmake -S "$root/examples/$name" -B "$work/$kind/$name" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_PREFIX_PATH="$prefix" "$@" && cmake --build "$work/$kind/$name" -j2
+  build_example_at "$root/examples/$1" "$work/$2/$1" "${@:3}"
 }
 
 program() {  # the executable an example builds
@@ -71,6 +75,29 @@ for name in "${examples[@]}"; do
     step "$name: test (g++)" python3 "$root/examples/$name/test.py" \
       "$work/native/$name/$(program "$name")"
 done
+
+# The guides' C++ blocks: each built as a program of one outside project, and run on the
+# sample selection (a block that is a whole program runs as it is).
+guide_blocks() {
+  python3 "$root/examples/guide-blocks.py" "$work/native/guides" \
+    "$root/docs/library-en.md" "$root/docs/library-ja.md" &&
+    build_example_at "$work/native/guides" "$work/native/guides-build" "$native_prefix" \
+      -DCMAKE_CXX_COMPILER=g++
+}
+run_guide_blocks() {
+  local run="$work/native/guides-run" prog rc=0
+  mkdir -p "$run"
+  for prog in "$work/native/guides-build"/library_*; do
+    [ -x "$prog" ] || continue
+    # A whole program reads ZAR_TEMP.TXT in its working folder, as the recipes say.
+    cp "$root/samples/ZAR_TEMP.TXT" "$run/ZAR_TEMP.TXT"
+    (cd "$run" && "$prog" "$root/samples/ZAR_TEMP.TXT" "$run/answer.zar") ||
+      { echo "$(basename "$prog") failed"; rc=1; }
+  done
+  return "$rc"
+}
+step "guides: build every C++ block" guide_blocks &&
+  step "guides: run every C++ block" run_guide_blocks
 
 # Under Wine: one prefix of our own, and one wineserver kept alive for all the runs (a
 # server per run costs seconds each).
