@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds both builds and runs every test: the native unit tests; the release package and its
-# check; the Windows build's unit tests and end-to-end tests under Wine, the latter driving the
-# tz37.exe taken out of the release zip, the file users download. Ends with ctest's summary.
+# check; the examples and the guides' code built against both builds' installs; the Windows
+# build's unit tests and end-to-end tests under Wine, the latter driving the tz37.exe taken
+# out of the release zip, the file users download. Ends with ctest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +24,11 @@ unpacked="$PWD/build/windows/release-unpacked"
 rm -rf "$unpacked"
 python3 -m zipfile -e "$zip" "$unpacked"
 
+examples_rc=0
+examples/run-tests.sh || examples_rc=$?
+
 windows_rc=0
 TZ37_EXE="$unpacked/tz37.exe" ctest --preset windows || windows_rc=$?
 
-[ "$native_rc" -eq 0 ] && [ "$package_rc" -eq 0 ] && [ "$windows_rc" -eq 0 ]
+[ "$native_rc" -eq 0 ] && [ "$package_rc" -eq 0 ] && [ "$examples_rc" -eq 0 ] &&
+  [ "$windows_rc" -eq 0 ]
