@@ -16,9 +16,6 @@ examples=(recolour frame template)
 passed=0
 failed=0
 
-rm -rf "$work/log" "$work/native" "$work/mingw"
-mkdir -p "$work/log"
-
 # step NAME COMMAND...: runs COMMAND with its output in a log, and counts it.
 step() {
   local name="$1"
@@ -49,6 +46,9 @@ install_tz37() {
 
 native_prefix="${TZ37_NATIVE_PREFIX:-$work/prefix-native}"
 mingw_prefix="${TZ37_MINGW_PREFIX:-$work/prefix-mingw}"
+# Fresh installs and builds every time, so that nothing removed from tz37 lingers.
+rm -rf "$work/log" "$work/native" "$work/mingw" "$work/prefix-native" "$work/prefix-mingw"
+mkdir -p "$work/log"
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 [ -n "${TZ37_NATIVE_PREFIX:-}" ] || step "install tz37 (native)" install_tz37 native "$native_prefix"
 [ -n "${TZ37_MINGW_PREFIX:-}" ] ||
