@@ -2,7 +2,8 @@
 # Builds both builds and runs every test: the native unit tests; the release package and its
 # check; the examples and the guides' code built against both builds' installs; the Windows
 # build's unit tests and end-to-end tests under Wine, the latter driving the tz37.exe taken
-# out of the release zip, the file users download. Ends with ctest's summary.
+# out of the release zip, the file users download; then the exchange library as a package,
+# built into an outside tool four ways (tests/consumer/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,5 +31,8 @@ examples/run-tests.sh || examples_rc=$?
 windows_rc=0
 TZ37_EXE="$unpacked/tz37.exe" ctest --preset windows || windows_rc=$?
 
+consumer_rc=0
+tests/consumer/run.sh || consumer_rc=$?
+
 [ "$native_rc" -eq 0 ] && [ "$package_rc" -eq 0 ] && [ "$examples_rc" -eq 0 ] &&
-  [ "$windows_rc" -eq 0 ]
+  [ "$windows_rc" -eq 0 ] && [ "$consumer_rc" -eq 0 ]
