@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds both builds and runs every test: the API reference's Doxygen check; the native unit
 # tests; the release package, its check and its reproducibility (two more builds of the
-# commit, from clones); the Windows build's unit tests and end-to-end tests under Wine, the
-# latter driving the tz37.exe taken out of the release zip, the file users download; then the
-# exchange library as a package, built into an outside tool four ways (tests/consumer/run.sh).
+# commit, from clones); the examples and the guides' code built against both builds'
+# installs; the Windows build's unit tests and end-to-end tests under Wine, the latter driving
+# the tz37.exe taken out of the release zip, the file users download; then the exchange
+# library as a package, built into an outside tool four ways (tests/consumer/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,6 +35,9 @@ unpacked="$PWD/build/windows/release-unpacked"
 rm -rf "$unpacked"
 python3 -m zipfile -e "$zip" "$unpacked"
 
+examples_rc=0
+examples/run-tests.sh || examples_rc=$?
+
 windows_rc=0
 TZ37_EXE="$unpacked/tz37.exe" ctest --preset windows || windows_rc=$?
 
@@ -41,4 +45,5 @@ consumer_rc=0
 tests/consumer/run.sh || consumer_rc=$?
 
 [ "$native_rc" -eq 0 ] && [ "$package_rc" -eq 0 ] && [ "$repro_rc" -eq 0 ] &&
-  [ "$windows_rc" -eq 0 ] && [ "$consumer_rc" -eq 0 ] && [ "$docs_rc" -eq 0 ]
+  [ "$examples_rc" -eq 0 ] && [ "$windows_rc" -eq 0 ] && [ "$consumer_rc" -eq 0 ] &&
+  [ "$docs_rc" -eq 0 ]
