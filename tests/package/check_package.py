@@ -40,7 +40,8 @@ RT_VERSION, RT_MANIFEST = 16, 24
 OLDEST_WINDOWS = "Windows Vista"
 # Functions that tz37.exe may import statically: each one is exported by the named DLL of
 # Windows Vista x64 (Microsoft's documented minimum is that version or older; GetTickCount64,
-# from the MinGW thread library, is the one that came with Vista, so Windows XP x64 is out).
+# from the MinGW thread library, and CompareStringOrdinal, which the clean-up of leftover
+# temporary files matches names with, came with Vista, so Windows XP x64 is out).
 # msvcrt.dll is the system's C library, which the MinGW run-time links against. A new import
 # must be checked against that Windows before it is added here.
 VISTA_X64 = {
@@ -48,18 +49,20 @@ VISTA_X64 = {
     "GDI32.dll": """CreateFontW CreateSolidBrush DeleteObject GetDeviceCaps GetTextMetricsW
         SelectObject SetBkColor SetBkMode SetTextColor""",
     "IMM32.dll": """ImmAssociateContext""",
-    "KERNEL32.dll": """AddVectoredExceptionHandler CloseHandle CreateEventA CreateFileW
-        CreateSemaphoreA DeleteCriticalSection DeleteFileW DuplicateHandle EnterCriticalSection
-        FileTimeToSystemTime FlushFileBuffers FreeLibrary GetCurrentProcess GetCurrentProcessId
+    "KERNEL32.dll": """AddVectoredExceptionHandler CloseHandle CompareFileTime CompareStringOrdinal
+        CreateEventA CreateFileW CreateSemaphoreA DeleteCriticalSection DeleteFileW
+        DuplicateHandle EnterCriticalSection FileTimeToSystemTime FindClose FindFirstFileW
+        FindNextFileW FlushFileBuffers FreeLibrary GetCurrentProcess GetCurrentProcessId
         GetCurrentThread GetCurrentThreadId GetFileAttributesW GetFileInformationByHandle
         GetFileSizeEx GetHandleInformation GetLastError GetModuleFileNameW GetModuleHandleA
-        GetModuleHandleExW GetModuleHandleW GetProcAddress GetProcessAffinityMask GetProcessTimes
-        GetStartupInfoW GetSystemTimeAdjustment GetSystemTimeAsFileTime GetThreadContext
-        GetThreadPriority GetThreadTimes GetTickCount64 InitializeCriticalSection IsDBCSLeadByteEx
-        IsDebuggerPresent LeaveCriticalSection LoadLibraryW MoveFileExW MultiByteToWideChar
-        OpenProcess OutputDebugStringA QueryPerformanceCounter QueryPerformanceFrequency
-        RaiseException ReadFile ReleaseSemaphore RemoveVectoredExceptionHandler ResetEvent
-        ResumeThread RtlCaptureContext RtlLookupFunctionEntry RtlUnwindEx RtlVirtualUnwind SetEvent
+        GetModuleHandleExW GetModuleHandleW GetProcAddress GetProcessAffinityMask
+        GetProcessTimes GetStartupInfoW GetSystemTimeAdjustment GetSystemTimeAsFileTime
+        GetThreadContext GetThreadPriority GetThreadTimes GetTickCount64
+        InitializeCriticalSection IsDBCSLeadByte IsDBCSLeadByteEx IsDebuggerPresent
+        LeaveCriticalSection LoadLibraryW MoveFileExW MultiByteToWideChar OpenProcess
+        OutputDebugStringA QueryPerformanceCounter QueryPerformanceFrequency RaiseException
+        ReadFile ReleaseSemaphore RemoveVectoredExceptionHandler ResetEvent ResumeThread
+        RtlCaptureContext RtlLookupFunctionEntry RtlUnwindEx RtlVirtualUnwind SetEvent
         SetLastError SetProcessAffinityMask SetSystemTime SetThreadContext SetThreadPriority
         SetUnhandledExceptionFilter Sleep SuspendThread TlsAlloc TlsGetValue TlsSetValue
         TryEnterCriticalSection VirtualProtect VirtualQuery WaitForMultipleObjects
