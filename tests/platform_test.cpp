@@ -1048,6 +1048,20 @@ TEST(RemoveLeftoverTemporaries, TheFileOfARunningSaveStays) {
   EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"ZAR_TEMP.TXT"});
 }
 
+// Where the file system has no locks (NFS without a lock daemon, some shared folders) a
+// save still succeeds and leaves no temporary file behind.
+TEST(RemoveLeftoverTemporaries, ASaveWithoutFileLocksStillSucceeds) {
+  tztest::ScratchDir dir;
+  const std::u16string target = dir.file("ZAR_TEMP.TXT");
+  tztest::WriteBytes(dir.path() / "ZAR_TEMP.TXT", "host records");
+  platform::SimulateNoFileLocks(true);
+  const bool saved = platform::WriteFileAtomic(target, std::string_view("hd\r\n"));
+  platform::SimulateNoFileLocks(false);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(tztest::ReadBytes(dir.path() / "ZAR_TEMP.TXT"), "hd\r\n");
+  EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"ZAR_TEMP.TXT"});
+}
+
 #ifdef _WIN32
 // Between closing its file and moving it into place a save holds nothing open: its file
 // stays because the process named in it runs and made it. A process number that runs but

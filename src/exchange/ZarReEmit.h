@@ -13,8 +13,9 @@
 
 namespace zar {
 
-// What RecolourAll would find in jg: the entities it redraws, and the block insertions of
-// the selection, which it passes over.
+// What RecolourAll would find in jg: the index entries it redraws, and the block insertions
+// of the selection, which it passes over. An entity whose geometry is degenerate or not
+// finite counts, though its command then sends nothing.
 struct RecolourCount {
   int32_t entities = 0;
   int32_t blocks = 0;

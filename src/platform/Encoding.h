@@ -17,7 +17,7 @@ void DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& out);
 void DecodeAnsi(std::string_view bytes, std::u16string& out);
 
 // Appends the encoded bytes to `out`. Lone surrogates become U+FFFD in UTF-8; characters
-// that the ANSI code page lacks become its default character.
+// that the ANSI code page lacks become their best fit or its default character "?".
 void EncodeUtf8(std::u16string_view text, std::string& out);
 void EncodeAnsi(std::u16string_view text, std::string& out);
 

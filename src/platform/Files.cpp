@@ -231,10 +231,24 @@ bool SameFile(int fd, const std::string& name) {
          open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+std::atomic<bool> g_noLocks{false};
+
+// flock, or the failure of a file system that has no locks (the test hook).
+int TryLock(int fd) {
+  if (g_noLocks.load()) {
+    errno = ENOLCK;
+    return -1;
+  }
+  return ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
 // Locks a new temporary file for the time of the save. A clean-up in another process may
-// have taken the name between its creation and the lock; then it is no longer ours.
+// have taken the name between its creation and the lock; then it is no longer ours. Where
+// the file system has no locks the save goes on unlocked: a clean-up cannot lock there
+// either, so it never takes the file.
 bool LockAsOurs(int fd, const std::string& temp) {
-  return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, temp);
+  if (TryLock(fd) != 0 && errno == EWOULDBLOCK) return false;
+  return SameFile(fd, temp);
 }
 
 // Removes a temporary file that no save holds locked any more; a folder, a link, a device
@@ -244,7 +258,7 @@ bool RemoveAbandoned(const std::string& name) {
   if (fd < 0) return false;
   struct stat st;
   const bool removed = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                       ::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, name) &&
+                       TryLock(fd) == 0 && SameFile(fd, name) &&
                        ::unlink(name.c_str()) == 0;
   ::close(fd);
   return removed;
@@ -283,6 +297,14 @@ bool WriteFileAtomic(const std::u16string& path, const std::function<bool(std::s
 }
 
 void SimulateWriteFailure(long long okBytes) { g_writeLimit.store(okBytes < 0 ? -1 : okBytes); }
+
+void SimulateNoFileLocks(bool on) {
+#ifndef _WIN32
+  g_noLocks.store(on);
+#else
+  (void)on;  // Windows locks by share mode, which every file system has
+#endif
+}
 
 TWriteFailure LastWriteFailure() { return g_lastFailure; }
 

@@ -42,4 +42,8 @@ bool PathExists(const std::u16string& path);
 // A negative value switches the simulation off.
 void SimulateWriteFailure(long long okBytes);
 
+// Test hook: POSIX file locks fail as on a file system without them (NFS without a lock
+// daemon, some shared folders). No effect on Windows.
+void SimulateNoFileLocks(bool on);
+
 }  // namespace platform

@@ -252,9 +252,10 @@ struct ModelAccess;  // the library's own access to the working state
 /// file or built in code, and the output buffer of host commands that is written back
 /// over the file.
 ///
-/// A run: OpenTempFile(), S_Init(), commands, SaveTempFile(). Every field is public and may
-/// be read; the per-kind lists and the entity index are only ever appended to. No method
-/// raises an error or shows a message. One object is used by one thread at a time.
+/// A run: OpenTempFile(), S_Init(), commands, SaveTempFile(). Every field documented here is
+/// public and may be read; the per-kind lists and the entity index are only ever appended
+/// to. No method raises an error or shows a message. One object is used by one thread at a
+/// time.
 /// @ingroup model
 class TJGdata {
  public:
@@ -354,8 +355,8 @@ class TJGdata {
   double CurMjsD;
   /// Current free text colour, as `CurMjsW`; 1.
   int32_t CurMjsC;
-  /// Current font: the first font record ("cn$"); empty. An empty font name and "<>" stand
-  /// for it.
+  /// Current font: the first font record ("cn$") with a name; empty. An empty font name and
+  /// "<>" stand for it.
   std::u16string CurFont;
   /// Indicated points by number ("hp"): 100 entries, 1..99 used, entry 0 never.
   std::vector<TZarIndPoint> IPoints;  // by number 1..99; entry 0 unused
@@ -498,10 +499,10 @@ class TJGdata {
   ///
   /// The lines `t_Mem[0]` to `t_Mem[t_MemN - 1]`, or the single line "hq" when the buffer
   /// is empty, each followed by CR LF: in UTF-8 after a byte-order mark when `MojiCode` is
-  /// true, otherwise in the system's ANSI code page, where characters the code page lacks
-  /// become its default character. The lines go to a temporary file beside `fn` that
-  /// replaces `fn` only once complete, so the host never reads a half-written stream. The
-  /// buffer is not changed.
+  /// true, otherwise in the system's ANSI code page, where a character the code page lacks
+  /// becomes its best fit (é as "e") or, without one, "?". The lines go to a temporary file
+  /// beside `fn` that replaces `fn` only once complete, so the host never reads a
+  /// half-written stream. The buffer is not changed.
   /// @param fn the exchange file, the same name that OpenTempFile() read.
   /// @return true when the whole stream reached the file. On any failure (a missing
   ///   folder, a file that may not be replaced, a full disk) a file named `fn` is deleted if
