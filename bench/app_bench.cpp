@@ -14,6 +14,7 @@
 #include "TestUtil.h"
 #include "app/Unit1.h"
 #include "platform/Forms.h"
+#include "platform/FormsTesting.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "app/Unit1.h"
 #include "platform/Forms.h"
+#include "platform/FormsTesting.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "TestUtil.h"
+#include <tz37/exchange/ZarEntities.h>
 #include "app/Unit1.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/FormsTesting.h"
 #include "platform/KeyState.h"
 
 namespace {
@@ -44,12 +46,13 @@ TZarEntAttr Att(int32_t lgrp, int32_t lay, int32_t ltp, int32_t wid, int32_t att
 struct ModelFill {
   TJGdata& jg;
 
-  template <class T>
-  T& Add(int32_t kind, std::vector<T>& list, int32_t& n) {
+  // A record of kind K.
+  template <zar::EntKind K>
+  auto& Add() {
+    auto& list = jg.*zar::Kind<K>::list;
+    int32_t& n = jg.*zar::Kind<K>::count;
     if (static_cast<size_t>(n) >= list.size()) list.resize(list.size() + 1000);
-    if (static_cast<size_t>(jg.EntN) >= jg.EntNo.size()) jg.EntNo.resize(jg.EntNo.size() + 1000);
-    jg.EntNo[static_cast<size_t>(jg.EntN)] = TZarEntNo{kind, n};
-    ++jg.EntN;
+    Index(zar::KindNo(K), n);
     return list[static_cast<size_t>(n++)];
   }
   void Index(int32_t kind, int32_t no) {
@@ -58,7 +61,7 @@ struct ModelFill {
     ++jg.EntN;
   }
   void Line(const TZarEntAttr& att, int32_t crv, double x1, double y1, double x2, double y2) {
-    auto& e = Add(1, jg.EntLine, jg.EntLineN);
+    auto& e = Add<zar::EntKind::Line>();
     e.att = att;
     e.CrvNo = crv;
     e.x1 = x1;
@@ -67,7 +70,7 @@ struct ModelFill {
     e.y2 = y2;
   }
   void Circle(const TZarEntAttr& att, double cx, double cy, double cr) {
-    auto& e = Add(2, jg.EntCirc, jg.EntCircN);
+    auto& e = Add<zar::EntKind::Circle>();
     e.att = att;
     e.cx = cx;
     e.cy = cy;
@@ -208,6 +211,8 @@ TEST_F(AppTest, StatusLineSaysWhatOkWillRedrawOrWhyThereIsNothing) {
       {"grouping at 1,000", Lines(1000), u"1,000 図形を変更します"},
       {"no grouping below it", Lines(999), u"999 図形を変更します"},
       {"entities and blocks", Lines(1234) + block + block, u"1,234 図形を変更、2 ブロックは除外"},
+      // OK sends nothing for a line of one point or a circle without radius.
+      {"degenerate entities", Lines(2) + "5 5 5 5\r\nci 0 0 0\r\n", u"2 図形を変更します"},
       {"blocks only", block, u"変更する図形なし、1 ブロックは除外"},
       {"no entity", kBom + "lg0\r\nly0\r\nlc2\r\n", u"変更する図形がありません"},
       {"empty file", "", u"変更する図形がありません"},
@@ -439,11 +444,11 @@ TEST_F(AppTest, EveryKindSendsItsAttributeCommandsInOrder) {
     m.Line(Att(1, 2, 15, 1, 1), 0, 0, 0, 10, 0);
     m.Circle(Att(1, 2, 3, 2, 0), 5, 5, 2);
     {
-      auto& e = m.Add(3, jg.EntArc, jg.EntArcN);
+      auto& e = m.Add<zar::EntKind::Arc>();
       e = TZarEntArc{Att(1, 2, 3, 2, 2), 1, 2, 3, 0, 90, 1, 0};
     }
     {
-      auto& e = m.Add(4, jg.EntText, jg.EntTextN);
+      auto& e = m.Add<zar::EntKind::Text>();
       e.att = Att(1, 3, 7, 9, 4);
       e.no = 1;
       e.cc = 2;
@@ -458,10 +463,10 @@ TEST_F(AppTest, EveryKindSendsItsAttributeCommandsInOrder) {
       e.fo = font;
       e.st = u"あ b";
     }
-    m.Add(5, jg.EntPnt, jg.EntPntN) = TZarEntPnt{Att(1, 3, 7, 9, 0), 7, 8};
-    m.Add(6, jg.EntMark, jg.EntMarkN) = TZarEntMark{Att(1, 3, 7, 4, 8), 1, 2, 2, 45, 3};
+    m.Add<zar::EntKind::Point>() = TZarEntPnt{Att(1, 3, 7, 9, 0), 7, 8};
+    m.Add<zar::EntKind::Mark>() = TZarEntMark{Att(1, 3, 7, 4, 8), 1, 2, 2, 45, 3};
     {
-      auto& e = m.Add(7, jg.EntDim, jg.EntDimN);
+      auto& e = m.Add<zar::EntKind::Dim>();
       e.att = Att(2, 0, 5, 7, 16);
       e.lin.att = Att(9, 9, 6, 5, 1);
       e.lin.x2 = 3;
@@ -478,22 +483,22 @@ TEST_F(AppTest, EveryKindSendsItsAttributeCommandsInOrder) {
       e.txt.fo = font;
     }
     {
-      auto& e = m.Add(8, jg.EntBlk, jg.EntBlkN);
+      auto& e = m.Add<zar::EntKind::Block>();
       e.att = Att(5, 5, 5, 5, 1);
       e.px = 1;
       e.nam = font;
     }
-    m.Add(9, jg.EntSld2, jg.EntSld2N) = TZarEntSld2{Att(2, 0, 8, 6, 0), 255, 0, 0, 1, 1};
-    m.Add(10, jg.EntSld3, jg.EntSld3N) = TZarEntSld3{Att(2, 0, 8, 9, 1), 255, 0, 0, 1, 0, 0, 1};
-    m.Add(11, jg.EntSld4, jg.EntSld4N) =
+    m.Add<zar::EntKind::Solid2>() = TZarEntSld2{Att(2, 0, 8, 6, 0), 255, 0, 0, 1, 1};
+    m.Add<zar::EntKind::Solid3>() = TZarEntSld3{Att(2, 0, 8, 9, 1), 255, 0, 0, 1, 0, 0, 1};
+    m.Add<zar::EntKind::Solid4>() =
         TZarEntSld4{Att(2, 0, 8, 9, 0), 255, 0, 0, 1, 0, 1, 1, 0, 1};
-    m.Add(12, jg.EntSldC, jg.EntSldCN) =
+    m.Add<zar::EntKind::SolidC>() =
         TZarEntSldC{Att(2, 0, 8, 9, 0), 255, 0, 0, 2, 1, 0, 0, 90, 5};
-    m.Add(13, jg.EntSldE, jg.EntSldEN) =
+    m.Add<zar::EntKind::SolidE>() =
         TZarEntSldC{Att(2, 0, 8, 8, 0), 255, 0, 0, 2, 1, 0, 0, 90, 100};
-    m.Add(14, jg.EntSldO, jg.EntSldON) =
+    m.Add<zar::EntKind::SolidO>() =
         TZarEntSldD{Att(2, 0, 8, 9, 0), 255, 0, 0, 2, 1, 0, 0, 90, 1};
-    m.Add(15, jg.EntSldG, jg.EntSldGN) =
+    m.Add<zar::EntKind::SolidG>() =
         TZarEntSldD{Att(2, 1, 8, 9, 0), 255, 0, 0, 2, 1, 0, 0, 90, 1};
     m.Index(0, 0);   // no kind
     m.Index(16, 0);  // beyond the kinds
@@ -557,7 +562,7 @@ TEST_F(AppTest, ConsecutiveLinesOfOnePolylineNumberAreFramedOnce) {
         ++k;
         if (e.kind == 1) m.Line(Att(0, e.lay, 1, 0, 0), e.crv, k, 0, k, 1);
         if (e.kind == 2) m.Circle(Att(0, e.lay, 1, 0, 0), 0, 0, 1);
-        if (e.kind == 8) m.Add(8, jg.EntBlk, jg.EntBlkN).px = k;
+        if (e.kind == 8) m.Add<zar::EntKind::Block>().px = k;
       }
     });
     EXPECT_EQ(out, Crlf(Concat({"hd", "lg0", "ly0", "lc1", "lt1"}, c.tail), false));

@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "QuadCases.h"
 #include "ZarProbe.h"
+#include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
 #include <tz37/util/MyFunc.h>
 
@@ -279,64 +282,65 @@ int32_t AllCounts(const TJGdata& j) {
 }
 
 TEST(BuilderAdders, RejectionRules) {
+  using enum zar::EntKind;
   struct Row {
     const char* call;
     std::function<void(TJGdata&)> add;
-    int32_t kind;  // 0: nothing is added
+    std::optional<zar::EntKind> kind;  // none: nothing is added
   };
   const std::u16string blank = u" \u3000\t\x01 ";
   const Row rows[] = {
-      {"line 5e-11 both ways", [](TJGdata& j) { j.A_Line(0, 0, 5e-11, 5e-11); }, 0},
-      {"line dx exactly 1e-10", [](TJGdata& j) { j.A_Line(0, 0, 1e-10, 0); }, 1},
-      {"line dy only", [](TJGdata& j) { j.A_Line(3, 3, 3, 4); }, 1},
-      {"circle r 1e-10", [](TJGdata& j) { j.A_Circle(0, 0, 1e-10); }, 0},
-      {"circle r -5", [](TJGdata& j) { j.A_Circle(0, 0, -5); }, 0},
-      {"circle r 2e-10", [](TJGdata& j) { j.A_Circle(0, 0, 2e-10); }, 2},
-      {"arc r 1e-10", [](TJGdata& j) { j.A_Arc(0, 0, 1e-10, 0, 90, 1, 0); }, 0},
-      {"arc r -1", [](TJGdata& j) { j.A_Arc(0, 0, -1, 0, 90, 1, 0); }, 0},
-      {"arc ah 0 is not rejected", [](TJGdata& j) { j.A_Arc(0, 0, 1, 0, 90, 0, 0); }, 3},
-      {"text blank", [&](TJGdata& j) { j.A_Text(0, 0, 0, 1, 0, blank); }, 0},
-      {"text empty", [](TJGdata& j) { j.A_Text(0, 0, 0, 1, 0, u""); }, 0},
-      {"text vector 0, 0", [](TJGdata& j) { j.A_Text(0, 0, 0, 0, 0, u"a"); }, 0},
-      {"text vector 1e-10, -1e-10", [](TJGdata& j) { j.A_Text(0, 0, 0, 1e-10, -1e-10, u"a"); }, 0},
-      {"text vector 0, 2e-10", [](TJGdata& j) { j.A_Text(0, 0, 0, 0, 2e-10, u"a"); }, 4},
-      {"text NBSP is not blank", [](TJGdata& j) { j.A_Text(0, 0, 0, 1, 0, u"\u00a0"); }, 4},
-      {"point never", [](TJGdata& j) { j.A_Ten(0, 0); }, 5},
-      {"mark never", [](TJGdata& j) { j.A_Mark(0, 0, 0, 0, 99); }, 6},
-      {"dim line coincides", [](TJGdata& j) { j.A_Dim(1, 1, 1, 1, 0, 0, 1, 0, u"x"); }, 0},
-      {"dim text vector zero", [](TJGdata& j) { j.A_Dim(0, 0, 1, 0, 0, 0, 1e-10, 0, u"x"); }, 0},
+      {"line 5e-11 both ways", [](TJGdata& j) { j.A_Line(0, 0, 5e-11, 5e-11); }, {}},
+      {"line dx exactly 1e-10", [](TJGdata& j) { j.A_Line(0, 0, 1e-10, 0); }, Line},
+      {"line dy only", [](TJGdata& j) { j.A_Line(3, 3, 3, 4); }, Line},
+      {"circle r 1e-10", [](TJGdata& j) { j.A_Circle(0, 0, 1e-10); }, {}},
+      {"circle r -5", [](TJGdata& j) { j.A_Circle(0, 0, -5); }, {}},
+      {"circle r 2e-10", [](TJGdata& j) { j.A_Circle(0, 0, 2e-10); }, Circle},
+      {"arc r 1e-10", [](TJGdata& j) { j.A_Arc(0, 0, 1e-10, 0, 90, 1, 0); }, {}},
+      {"arc r -1", [](TJGdata& j) { j.A_Arc(0, 0, -1, 0, 90, 1, 0); }, {}},
+      {"arc ah 0 is not rejected", [](TJGdata& j) { j.A_Arc(0, 0, 1, 0, 90, 0, 0); }, Arc},
+      {"text blank", [&](TJGdata& j) { j.A_Text(0, 0, 0, 1, 0, blank); }, {}},
+      {"text empty", [](TJGdata& j) { j.A_Text(0, 0, 0, 1, 0, u""); }, {}},
+      {"text vector 0, 0", [](TJGdata& j) { j.A_Text(0, 0, 0, 0, 0, u"a"); }, {}},
+      {"text vector 1e-10, -1e-10", [](TJGdata& j) { j.A_Text(0, 0, 0, 1e-10, -1e-10, u"a"); }, {}},
+      {"text vector 0, 2e-10", [](TJGdata& j) { j.A_Text(0, 0, 0, 0, 2e-10, u"a"); }, Text},
+      {"text NBSP is not blank", [](TJGdata& j) { j.A_Text(0, 0, 0, 1, 0, u"\u00a0"); }, Text},
+      {"point never", [](TJGdata& j) { j.A_Ten(0, 0); }, Point},
+      {"mark never", [](TJGdata& j) { j.A_Mark(0, 0, 0, 0, 99); }, Mark},
+      {"dim line coincides", [](TJGdata& j) { j.A_Dim(1, 1, 1, 1, 0, 0, 1, 0, u"x"); }, {}},
+      {"dim text vector zero", [](TJGdata& j) { j.A_Dim(0, 0, 1, 0, 0, 0, 1e-10, 0, u"x"); }, {}},
       {"dim blank text is replaced", [&](TJGdata& j) { j.A_Dim(0, 0, 1, 0, 0, 0, 0, 1, blank); },
-       7},
-      {"solid2 coincide", [](TJGdata& j) { j.A_Solid2(0, 0, 9e-11, 0); }, 0},
-      {"solid2", [](TJGdata& j) { j.A_Solid2(0, 0, 1, 0); }, 9},
-      {"solid3 1=2", [](TJGdata& j) { j.A_Solid3(0, 0, 0, 0, 1, 1); }, 0},
-      {"solid3 2=3", [](TJGdata& j) { j.A_Solid3(0, 0, 1, 1, 1, 1); }, 0},
-      {"solid3 3=1", [](TJGdata& j) { j.A_Solid3(0, 0, 1, 1, 0, 0); }, 0},
-      {"solid3 collinear", [](TJGdata& j) { j.A_Solid3(0, 0, 1, 1, 2, 2); }, 10},
-      {"solidC cod 0", [](TJGdata& j) { j.A_SolidC(0, 0, 1, 1, 0, 0, 90, 0); }, 12},
-      {"solidC cod 5", [](TJGdata& j) { j.A_SolidC(0, 0, 1, 1, 0, 0, 90, 5); }, 12},
-      {"solidC cod 100", [](TJGdata& j) { j.A_SolidC(0, 0, 1, 1, 0, 0, 90, 100); }, 12},
-      {"solidC cod -1", [](TJGdata& j) { j.A_SolidC(0, 0, 1, 1, 0, 0, 90, -1); }, 12},
-      {"solidC cod 3", [](TJGdata& j) { j.A_SolidC(0, 0, 1, 1, 0, 0, 90, 3); }, 0},
-      {"solidC ah 1e-10", [](TJGdata& j) { j.A_SolidC(0, 0, 1, -1e-10, 0, 0, 90, 0); }, 0},
-      {"solidC r 0", [](TJGdata& j) { j.A_SolidC(0, 0, 0, 1, 0, 0, 90, 0); }, 0},
-      {"solidD cod 0", [](TJGdata& j) { j.A_SolidD(0, 0, 1, 1, 0, 0, 90, 0); }, 13},
-      {"solidD cod 100", [](TJGdata& j) { j.A_SolidD(0, 0, 1, 1, 0, 0, 90, 100); }, 13},
-      {"solidD cod 5", [](TJGdata& j) { j.A_SolidD(0, 0, 1, 1, 0, 0, 90, 5); }, 0},
-      {"solidD cod -1", [](TJGdata& j) { j.A_SolidD(0, 0, 1, 1, 0, 0, 90, -1); }, 0},
-      {"solidD ah 0", [](TJGdata& j) { j.A_SolidD(0, 0, 1, 0, 0, 0, 90, 0); }, 0},
-      {"solidO ri r/2", [](TJGdata& j) { j.A_SolidO(0, 0, 1, 1, 0, 0, 90, 0.5); }, 14},
-      {"solidO ri = r", [](TJGdata& j) { j.A_SolidO(0, 0, 1, 1, 0, 0, 90, 1); }, 0},
-      {"solidO ri > r", [](TJGdata& j) { j.A_SolidO(0, 0, 1, 1, 0, 0, 90, 2); }, 0},
-      {"solidO ri 0", [](TJGdata& j) { j.A_SolidO(0, 0, 1, 1, 0, 0, 90, 0); }, 0},
-      {"solidO ri negative", [](TJGdata& j) { j.A_SolidO(0, 0, 1, 1, 0, 0, 90, -0.5); }, 0},
-      {"solidO r 0", [](TJGdata& j) { j.A_SolidO(0, 0, 0, 1, 0, 0, 90, 0.5); }, 0},
-      {"solidO ah 0", [](TJGdata& j) { j.A_SolidO(0, 0, 1, 0, 0, 0, 90, 0.5); }, 0},
-      {"solidO ri = r - 1e-10", [](TJGdata& j) { j.A_SolidO(0, 0, 1, 1, 0, 0, 90, 1 - 1e-10); }, 0},
-      {"solidO ri = r - 1e-9", [](TJGdata& j) { j.A_SolidO(0, 0, 1, 1, 0, 0, 90, 1 - 1e-9); }, 14},
-      {"solidG ri r/2", [](TJGdata& j) { j.A_SolidG(0, 0, 1, 1, 0, 0, 90, 0.5); }, 15},
-      {"solidG ri = r", [](TJGdata& j) { j.A_SolidG(0, 0, 1, 1, 0, 0, 90, 1); }, 0},
-      {"solidG ri 0", [](TJGdata& j) { j.A_SolidG(0, 0, 1, 1, 0, 0, 90, 0); }, 0},
+       Dim},
+      {"solid2 coincide", [](TJGdata& j) { j.A_Solid2(0, 0, 9e-11, 0); }, {}},
+      {"solid2", [](TJGdata& j) { j.A_Solid2(0, 0, 1, 0); }, Solid2},
+      {"solid3 1=2", [](TJGdata& j) { j.A_Solid3(0, 0, 0, 0, 1, 1); }, {}},
+      {"solid3 2=3", [](TJGdata& j) { j.A_Solid3(0, 0, 1, 1, 1, 1); }, {}},
+      {"solid3 3=1", [](TJGdata& j) { j.A_Solid3(0, 0, 1, 1, 0, 0); }, {}},
+      {"solid3 collinear", [](TJGdata& j) { j.A_Solid3(0, 0, 1, 1, 2, 2); }, Solid3},
+      {"solidC cod 0", [](TJGdata& j) { j.A_SolidC(0, 0, 1, 1, 0, 0, 90, 0); }, SolidC},
+      {"solidC cod 5", [](TJGdata& j) { j.A_SolidC(0, 0, 1, 1, 0, 0, 90, 5); }, SolidC},
+      {"solidC cod 100", [](TJGdata& j) { j.A_SolidC(0, 0, 1, 1, 0, 0, 90, 100); }, SolidC},
+      {"solidC cod -1", [](TJGdata& j) { j.A_SolidC(0, 0, 1, 1, 0, 0, 90, -1); }, SolidC},
+      {"solidC cod 3", [](TJGdata& j) { j.A_SolidC(0, 0, 1, 1, 0, 0, 90, 3); }, {}},
+      {"solidC ah 1e-10", [](TJGdata& j) { j.A_SolidC(0, 0, 1, -1e-10, 0, 0, 90, 0); }, {}},
+      {"solidC r 0", [](TJGdata& j) { j.A_SolidC(0, 0, 0, 1, 0, 0, 90, 0); }, {}},
+      {"solidD cod 0", [](TJGdata& j) { j.A_SolidD(0, 0, 1, 1, 0, 0, 90, 0); }, SolidE},
+      {"solidD cod 100", [](TJGdata& j) { j.A_SolidD(0, 0, 1, 1, 0, 0, 90, 100); }, SolidE},
+      {"solidD cod 5", [](TJGdata& j) { j.A_SolidD(0, 0, 1, 1, 0, 0, 90, 5); }, {}},
+      {"solidD cod -1", [](TJGdata& j) { j.A_SolidD(0, 0, 1, 1, 0, 0, 90, -1); }, {}},
+      {"solidD ah 0", [](TJGdata& j) { j.A_SolidD(0, 0, 1, 0, 0, 0, 90, 0); }, {}},
+      {"solidO ri r/2", [](TJGdata& j) { j.A_SolidO(0, 0, 1, 1, 0, 0, 90, 0.5); }, SolidO},
+      {"solidO ri = r", [](TJGdata& j) { j.A_SolidO(0, 0, 1, 1, 0, 0, 90, 1); }, {}},
+      {"solidO ri > r", [](TJGdata& j) { j.A_SolidO(0, 0, 1, 1, 0, 0, 90, 2); }, {}},
+      {"solidO ri 0", [](TJGdata& j) { j.A_SolidO(0, 0, 1, 1, 0, 0, 90, 0); }, {}},
+      {"solidO ri negative", [](TJGdata& j) { j.A_SolidO(0, 0, 1, 1, 0, 0, 90, -0.5); }, {}},
+      {"solidO r 0", [](TJGdata& j) { j.A_SolidO(0, 0, 0, 1, 0, 0, 90, 0.5); }, {}},
+      {"solidO ah 0", [](TJGdata& j) { j.A_SolidO(0, 0, 1, 0, 0, 0, 90, 0.5); }, {}},
+      {"solidO ri = r - 1e-10", [](TJGdata& j) { j.A_SolidO(0, 0, 1, 1, 0, 0, 90, 1 - 1e-10); }, {}},
+      {"solidO ri = r - 1e-9", [](TJGdata& j) { j.A_SolidO(0, 0, 1, 1, 0, 0, 90, 1 - 1e-9); }, SolidO},
+      {"solidG ri r/2", [](TJGdata& j) { j.A_SolidG(0, 0, 1, 1, 0, 0, 90, 0.5); }, SolidG},
+      {"solidG ri = r", [](TJGdata& j) { j.A_SolidG(0, 0, 1, 1, 0, 0, 90, 1); }, {}},
+      {"solidG ri 0", [](TJGdata& j) { j.A_SolidG(0, 0, 1, 1, 0, 0, 90, 0); }, {}},
   };
   for (const Row& r : rows) {
     TJGdata j;
@@ -344,59 +348,48 @@ TEST(BuilderAdders, RejectionRules) {
     j.A_Ten(0, 0);  // something already in the model
     const int32_t attr = p.w_Attr();
     r.add(j);
-    if (r.kind == 0) {
+    if (!r.kind) {
       EXPECT_EQ(1, j.EntN) << r.call;
       EXPECT_EQ(1, AllCounts(j)) << r.call;
     } else {
       ASSERT_EQ(2, j.EntN) << r.call;
       EXPECT_EQ(2, AllCounts(j)) << r.call;
-      EXPECT_EQ(r.kind, j.EntNo[1].yn) << r.call;
-      EXPECT_EQ(r.kind == 5 ? 1 : 0, j.EntNo[1].no) << r.call;
+      EXPECT_EQ(zar::KindNo(*r.kind), j.EntNo[1].yn) << r.call;
+      EXPECT_EQ(r.kind == Point ? 1 : 0, j.EntNo[1].no) << r.call;
     }
     EXPECT_EQ(attr, p.w_Attr()) << r.call;
   }
 }
 
 TEST(BuilderAdders, QuadrilateralReduction) {
-  struct Row {
-    const char* what;
-    double c[8];
-    int32_t kind;  // 0 nothing, 10 triangle, 11 quadrilateral
-    double e[8];   // stored corners (6 for a triangle)
-  };
-  const Row rows[] = {
-      {"all distinct", {0, 0, 1, 0, 1, 1, 0, 1}, 11, {0, 0, 1, 0, 1, 1, 0, 1}},
-      {"c1 = c2", {0, 0, 0, 0, 1, 0, 1, 1}, 10, {0, 0, 1, 0, 1, 1}},
-      {"c3 = c1", {0, 0, 1, 0, 0, 0, 0, 1}, 0, {}},
-      {"c4 = c1", {0, 0, 1, 0, 1, 1, 0, 0}, 10, {0, 0, 1, 0, 1, 1}},
-      {"c3 = c2", {0, 0, 1, 0, 1, 0, 1, 1}, 10, {0, 0, 1, 0, 1, 1}},
-      {"c4 = c2", {0, 0, 1, 0, 1, 1, 1, 0}, 0, {}},
-      {"c4 = c3", {0, 0, 1, 0, 1, 1, 1, 1}, 10, {0, 0, 1, 0, 1, 1}},
-      {"c1 = c2 and c3 = c4: the triangle is degenerate", {0, 0, 0, 0, 1, 1, 1, 1}, 0, {}},
-      {"c2 - c1 exactly 1e-10", {0, 0, 1e-10, 0, 1, 1, 0, 1}, 11, {0, 0, 1e-10, 0, 1, 1, 0, 1}},
-      {"c1 = c2 within 5e-11", {0, 0, 5e-11, 0, 2, 0, 2, 2}, 10, {0, 0, 2, 0, 2, 2}},
-  };
-  for (const Row& r : rows) {
+  for (const tztest::QuadCase& r : tztest::kQuadCases) {
     TJGdata j;
     j.A_SColRGB(1, 2, 3);
-    const double* c = r.c;
-    j.A_Solid4(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
-    if (r.kind == 0) {
+    j.A_Solid4(r.x[0], r.y[0], r.x[1], r.y[1], r.x[2], r.y[2], r.x[3], r.y[3]);
+    if (!r.sent) {
       EXPECT_EQ(0, j.EntN) << r.what;
       continue;
     }
     ASSERT_EQ(1, j.EntN) << r.what;
-    EXPECT_EQ(r.kind, j.EntNo[0].yn) << r.what;
-    if (r.kind == 11) {
-      const TZarEntSld4& s = j.EntSld4[0];
-      const double got[8] = {s.x1, s.y1, s.x2, s.y2, s.x3, s.y3, s.x4, s.y4};
-      for (int k = 0; k < 8; ++k) EXPECT_EQ(r.e[k], got[k]) << r.what << " value " << k;
-      EXPECT_EQ(MakeRGB(1, 2, 3), s.Color) << r.what;
+    if (r.corners == 4) {
+      const TZarEntSld4* s = zar::EntityAt<zar::EntKind::Solid4>(j, 0);
+      ASSERT_TRUE(s) << r.what;
+      const double got[8] = {s->x1, s->y1, s->x2, s->y2, s->x3, s->y3, s->x4, s->y4};
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(r.x[k], got[2 * k]) << r.what << " corner " << k;
+        EXPECT_EQ(r.y[k], got[2 * k + 1]) << r.what << " corner " << k;
+      }
+      EXPECT_EQ(MakeRGB(1, 2, 3), s->Color) << r.what;
     } else {
-      const TZarEntSld3& s = j.EntSld3[0];
-      const double got[6] = {s.x1, s.y1, s.x2, s.y2, s.x3, s.y3};
-      for (int k = 0; k < 6; ++k) EXPECT_EQ(r.e[k], got[k]) << r.what << " value " << k;
-      EXPECT_EQ(MakeRGB(1, 2, 3), s.Color) << r.what;
+      const TZarEntSld3* s = zar::EntityAt<zar::EntKind::Solid3>(j, 0);
+      ASSERT_TRUE(s) << r.what;
+      const double got[6] = {s->x1, s->y1, s->x2, s->y2, s->x3, s->y3};
+      const int kept[3] = {r.a, r.b, r.c};
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(r.x[kept[k]], got[2 * k]) << r.what << " corner " << k;
+        EXPECT_EQ(r.y[kept[k]], got[2 * k + 1]) << r.what << " corner " << k;
+      }
+      EXPECT_EQ(MakeRGB(1, 2, 3), s->Color) << r.what;
     }
   }
 }
@@ -483,10 +476,12 @@ TEST(BuilderAdders, RecordsTakeTheWorkingAttributesAndTheirOwnFields) {
   j.A_SolidO(1, 2, 3, 4, 5, 6, 7, 2);
   j.A_SolidG(1, 2, 3, 4, 5, 6, 7, 2);
 
-  const int32_t kinds[] = {1, 1, 2, 3, 5, 6, 9, 10, 11, 12, 13, 14, 15};
+  using enum zar::EntKind;
+  const zar::EntKind kinds[] = {Line,   Line,   Circle, Arc,    Point,  Mark,  Solid2,
+                                Solid3, Solid4, SolidC, SolidE, SolidO, SolidG};
   ASSERT_EQ(13, j.EntN);
   for (int32_t i = 0; i < 13; ++i) {
-    EXPECT_EQ(kinds[i], j.EntNo[static_cast<size_t>(i)].yn) << i;
+    EXPECT_EQ(zar::KindNo(kinds[i]), j.EntNo[static_cast<size_t>(i)].yn) << i;
     EXPECT_EQ(i == 1 ? 1 : 0, j.EntNo[static_cast<size_t>(i)].no) << i;
   }
 

@@ -2,10 +2,12 @@
 // the states carried from line to line, and whole files in the host's four encodings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,70 +58,44 @@ std::u16string DataFile(std::string_view name) {
   return Widen(TZ_TEST_DATA) + u"/reader/" + Widen(name);
 }
 
-const TZarEntAttr& AttOf(const TJGdata& j, const TZarEntNo& e) {
-  const auto n = static_cast<size_t>(e.no);
-  switch (e.yn) {
-    case 1: return j.EntLine[n].att;
-    case 2: return j.EntCirc[n].att;
-    case 3: return j.EntArc[n].att;
-    case 4: return j.EntText[n].att;
-    case 5: return j.EntPnt[n].att;
-    case 6: return j.EntMark[n].att;
-    case 7: return j.EntDim[n].att;
-    case 8: return j.EntBlk[n].att;
-    case 9: return j.EntSld2[n].att;
-    case 10: return j.EntSld3[n].att;
-    case 11: return j.EntSld4[n].att;
-    case 12: return j.EntSldC[n].att;
-    case 13: return j.EntSldE[n].att;
-    case 14: return j.EntSldO[n].att;
-    default: return j.EntSldG[n].att;
-  }
+// The attributes of the entity that index entry i names.
+const TZarEntAttr& AttOf(const TJGdata& j, int32_t i) {
+  const TZarEntAttr* att = nullptr;
+  zar::VisitEntity(j, i, [&](const auto& r) { att = &r.att; });
+  return *att;
 }
 
-// The numbers of an entity record after att, in declaration order (Color left out).
-std::vector<double> Numbers(const TJGdata& j, const TZarEntNo& e) {
-  const auto n = static_cast<size_t>(e.no);
-  switch (e.yn) {
-    case 1: { const auto& r = j.EntLine[n]; return {r.x1, r.y1, r.x2, r.y2}; }
-    case 2: { const auto& r = j.EntCirc[n]; return {r.cx, r.cy, r.cr}; }
-    case 3: { const auto& r = j.EntArc[n]; return {r.cx, r.cy, r.cr, r.sa, r.ea, r.he, r.ka}; }
-    case 4: { const auto& r = j.EntText[n]; return {r.x1, r.y1, r.x2, r.y2}; }
-    case 5: { const auto& r = j.EntPnt[n]; return {r.px, r.py}; }
-    case 6: { const auto& r = j.EntMark[n]; return {r.px, r.py, r.bai, r.ang, double(r.cod)}; }
-    case 8: { const auto& r = j.EntBlk[n]; return {r.px, r.py}; }
-    case 9: { const auto& r = j.EntSld2[n]; return {r.x1, r.y1, r.x2, r.y2}; }
-    case 10: { const auto& r = j.EntSld3[n]; return {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3}; }
-    case 11: {
-      const auto& r = j.EntSld4[n];
-      return {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4};
-    }
-    case 12:
-    case 13: {
-      const auto& r = e.yn == 12 ? j.EntSldC[n] : j.EntSldE[n];
-      return {r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, double(r.fl)};
-    }
-    case 14:
-    case 15: {
-      const auto& r = e.yn == 14 ? j.EntSldO[n] : j.EntSldG[n];
-      return {r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri};
-    }
-    default: return {};
-  }
+// The numbers of an entity record after att, in declaration order (Color left out); none
+// for a dimension.
+std::vector<double> Numbers(const TJGdata& j, int32_t i) {
+  std::vector<double> v;
+  zar::VisitEntity(
+      j, i,
+      zar::Overloaded{
+          [&](const TZarEntLine& r) { v = {r.x1, r.y1, r.x2, r.y2}; },
+          [&](const TZarEntCircle& r) { v = {r.cx, r.cy, r.cr}; },
+          [&](const TZarEntArc& r) { v = {r.cx, r.cy, r.cr, r.sa, r.ea, r.he, r.ka}; },
+          [&](const TZarEntText& r) { v = {r.x1, r.y1, r.x2, r.y2}; },
+          [&](const TZarEntPnt& r) { v = {r.px, r.py}; },
+          [&](const TZarEntMark& r) { v = {r.px, r.py, r.bai, r.ang, double(r.cod)}; },
+          [&](const TZarEntDim&) {},
+          [&](const TZarEntBlk& r) { v = {r.px, r.py}; },
+          [&](const TZarEntSld2& r) { v = {r.x1, r.y1, r.x2, r.y2}; },
+          [&](const TZarEntSld3& r) { v = {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3}; },
+          [&](const TZarEntSld4& r) { v = {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4}; },
+          [&](const TZarEntSldC& r) { v = {r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, double(r.fl)}; },
+          [&](const TZarEntSldD& r) { v = {r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri}; },
+      });
+  return v;
 }
 
-int32_t SolidColor(const TJGdata& j, const TZarEntNo& e) {
-  const auto n = static_cast<size_t>(e.no);
-  switch (e.yn) {
-    case 9: return j.EntSld2[n].Color;
-    case 10: return j.EntSld3[n].Color;
-    case 11: return j.EntSld4[n].Color;
-    case 12: return j.EntSldC[n].Color;
-    case 13: return j.EntSldE[n].Color;
-    case 14: return j.EntSldO[n].Color;
-    case 15: return j.EntSldG[n].Color;
-    default: return -1;
-  }
+// A solid's colour; -1 for any other kind.
+int32_t SolidColor(const TJGdata& j, int32_t i) {
+  int32_t c = -1;
+  zar::VisitEntity(j, i, [&](const auto& r) {
+    if constexpr (requires { r.Color; }) c = r.Color;
+  });
+  return c;
 }
 
 std::u16string Numbered(int from, int to, std::u16string_view sep = u" ") {
@@ -240,6 +216,69 @@ TEST(ReaderRecords, IndexedChoiceAgreesWithTryingEveryRow) {
           << testing::PrintToString(f0) << " n " << n;
 }
 
+// The entity rows are made from the kind table; here they stand as the host writes them,
+// in the order in which they are tried, after every other record.
+TEST(ReaderRecords, EntityRowsFollowTheKinds) {
+  using enum zar::EntKind;
+  using zar::FieldCount;
+  struct Row {
+    std::u16string_view key;
+    FieldCount count;
+    int32_t n;
+    zar::EntKind kind;
+    int32_t arg;  // the text keyword number
+    bool dimText;
+  };
+  const Row rows[] = {
+      {u"ci", FieldCount::Exactly, 4, Circle, 0, false},
+      {u"ci", FieldCount::AtLeast, 8, Arc, 0, false},
+      {u"ch", FieldCount::AtLeast, 6, Text, 0, false},
+      {u"cv", FieldCount::AtLeast, 6, Text, 1, false},
+      {u"cs", FieldCount::AtLeast, 6, Text, 2, true},
+      {u"cr", FieldCount::AtLeast, 6, Text, 3, false},
+      {u"co", FieldCount::AtLeast, 6, Text, 4, false},
+      {u"cp", FieldCount::AtLeast, 6, Text, 5, false},
+      {u"ct", FieldCount::AtLeast, 6, Text, 6, false},
+      {u"ck", FieldCount::AtLeast, 6, Text, 7, false},
+      {u"cz", FieldCount::AtLeast, 6, Text, 8, false},
+      {u"c2", FieldCount::AtLeast, 6, Text, 9, false},
+      {u"pt", FieldCount::Exactly, 3, Point, 0, false},
+      {u"pt", FieldCount::AtLeast, 6, Mark, 0, false},
+      {u"BL", FieldCount::AtLeast, 4, Block, 0, false},
+      {u"sl", FieldCount::Exactly, 5, Solid2, 0, false},
+      {u"sl", FieldCount::Exactly, 7, Solid3, 0, false},
+      {u"sl", FieldCount::AtLeast, 9, Solid4, 0, false},
+      {u"sc", FieldCount::AtLeast, 9, SolidC, 0, false},
+      {u"se", FieldCount::AtLeast, 9, SolidE, 0, false},
+      {u"so", FieldCount::AtLeast, 9, SolidO, 0, false},
+      {u"sg", FieldCount::AtLeast, 9, SolidG, 0, false},
+  };
+  const int32_t first = zar::kRecordCount - static_cast<int32_t>(std::size(rows)) - 1;
+  for (int32_t r = 0; r < zar::kRecordCount; ++r)
+    EXPECT_EQ(zar::kRecords[r].act == zar::RecordAct::Entity, r >= first) << "row " << r;
+  for (size_t k = 0; k < std::size(rows); ++k) {
+    const Row& want = rows[k];
+    const zar::RecordRow& got = zar::kRecords[static_cast<size_t>(first) + k];
+    SCOPED_TRACE(testing::PrintToString(std::u16string(want.key)) + " kind " +
+                 std::to_string(zar::KindNo(want.kind)));
+    EXPECT_EQ(got.key, want.key);
+    EXPECT_EQ(got.match, zar::KeyMatch::Whole);
+    EXPECT_EQ(got.count, want.count);
+    EXPECT_EQ(got.n, want.n);
+    EXPECT_EQ(got.kind, want.kind);
+    EXPECT_EQ(got.arg, want.arg);
+    EXPECT_EQ(got.dimText, want.dimText);
+  }
+  // Four fields that no keyword took: a line.
+  const zar::RecordRow& line = zar::kRecords[zar::kRecordCount - 1];
+  EXPECT_EQ(line.key, u"");
+  EXPECT_EQ(line.match, zar::KeyMatch::Any);
+  EXPECT_EQ(line.count, FieldCount::Exactly);
+  EXPECT_EQ(line.n, 4);
+  EXPECT_EQ(line.kind, Line);
+  EXPECT_FALSE(line.dimText);
+}
+
 // ---------------------------------------------------------------------------------------
 // Header records.
 
@@ -300,8 +339,8 @@ TEST(ReaderHeader, TooFewValuesMakeNoHeaderRecord) {
     EXPECT_EQ(r.jg.RGB[1], 0);
     ASSERT_EQ(r.jg.EntN, c.line_entity ? 1 : 0);
     if (c.line_entity) {
-      EXPECT_EQ(r.jg.EntNo[0].yn, 1);
-      EXPECT_EQ(Numbers(r.jg, r.jg.EntNo[0]), (std::vector<double>{0, 1, 2, 3}));
+      EXPECT_EQ(r.jg.EntNo[0].yn, zar::KindNo(zar::EntKind::Line));
+      EXPECT_EQ(Numbers(r.jg, 0), (std::vector<double>{0, 1, 2, 3}));
     }
   }
   Reader hk{u"hk 1 2 3 4"};
@@ -462,8 +501,8 @@ TEST(ReaderAttributes, SolidColourOnlyWithColourTen) {
   r.Feed({u"lc5 77", u"lc10"});
   EXPECT_EQ(r.p.w_SlCol(), 255);
   r.Feed({u"lc10 12345", u"sl 0 0 1 1"});
-  EXPECT_EQ(AttOf(r.jg, r.Last()).Col, 10);
-  EXPECT_EQ(SolidColor(r.jg, r.Last()), 12345);
+  EXPECT_EQ(AttOf(r.jg, r.jg.EntN - 1).Col, 10);
+  EXPECT_EQ(SolidColor(r.jg, r.jg.EntN - 1), 12345);
 }
 
 TEST(ReaderAttributes, CcReadsOneDigitUpToEight) {
@@ -580,75 +619,77 @@ TEST(ReaderIndPoints, HhpNumberForTheNextEntity) {
 // Entity records.
 
 TEST(ReaderEntities, FieldsGoToTheRecordInOrder) {
+  using enum zar::EntKind;
   struct Case {
     std::u16string_view line;
-    int32_t kind;  // 0: no entity
+    std::optional<zar::EntKind> kind;  // none: no entity
     std::vector<double> numbers;
   };
   const Case cases[] = {
-      {u"10 20 30 40", 1, {10, 20, 30, 40}},
-      {u"ci 10 20 5", 2, {10, 20, 5}},
-      {u"ci\t10\t20\t5", 2, {10, 20, 5}},
-      {u"ci 10 20 5 ", 0, {}},
-      {u"ci 1 2 3 4", 0, {}},
-      {u"ci 1 2 3 4 5 6", 0, {}},
-      {u"ci 1 2 3 4 5 6 7", 3, {1, 2, 3, 4, 5, 6, 7}},
-      {u"ci 1 2 3 4 5 6 7 8", 3, {1, 2, 3, 4, 5, 6, 7}},
-      {u"ch 1 2 3 4 x", 4, {1, 2, 3, 4}},
-      {u"ch 1 2 3 4", 0, {}},
-      {u"pt 1 2", 5, {1, 2}},
-      {u"pt 1 2 3 4", 0, {}},
-      {u"pt 1 2 3 4 5", 6, {1, 2, 3, 4, 5}},
-      {u"pt 1 2 3 4 5.5 6", 6, {1, 2, 3, 4, 0}},
-      {u"BL 1 2 b", 8, {1, 2}},
-      {u"BL 1 2", 0, {}},
-      {u"sl 1 2 3 4", 9, {1, 2, 3, 4}},
-      {u"sl 1 2 3 4 5", 0, {}},
-      {u"sl 1 2 3 4 5 6", 10, {1, 2, 3, 4, 5, 6}},
-      {u"sl 1 2 3 4 5 6 7", 0, {}},
-      {u"sl 1 2 3 4 5 6 7 9", 11, {1, 2, 3, 4, 5, 6, 7, 9}},
-      {u"sc 1 2 3 4 5 6 7 8", 12, {1, 2, 3, 4, 5, 6, 7, 8}},
-      {u"se 1 2 3 4 5 6 7 8 9", 13, {1, 2, 3, 4, 5, 6, 7, 8}},
-      {u"sc 1 2 3 4 5 6 7 8.5", 12, {1, 2, 3, 4, 5, 6, 7, 0}},
-      {u"so 1 2 3 4 5 6 7 8.5", 14, {1, 2, 3, 4, 5, 6, 7, 8.5}},
-      {u"sg 1 2 3 4 5 6 7 8", 15, {1, 2, 3, 4, 5, 6, 7, 8}},
-      {u"sg 1 2 3 4 5 6 7", 0, {}},
-      {u"SL 1 2 3 4", 0, {}},
-      {u"bl 1 2 b", 1, {0, 1, 2, 0}},
+      {u"10 20 30 40", Line, {10, 20, 30, 40}},
+      {u"ci 10 20 5", Circle, {10, 20, 5}},
+      {u"ci\t10\t20\t5", Circle, {10, 20, 5}},
+      {u"ci 10 20 5 ", {}, {}},
+      {u"ci 1 2 3 4", {}, {}},
+      {u"ci 1 2 3 4 5 6", {}, {}},
+      {u"ci 1 2 3 4 5 6 7", Arc, {1, 2, 3, 4, 5, 6, 7}},
+      {u"ci 1 2 3 4 5 6 7 8", Arc, {1, 2, 3, 4, 5, 6, 7}},
+      {u"ch 1 2 3 4 x", Text, {1, 2, 3, 4}},
+      {u"ch 1 2 3 4", {}, {}},
+      {u"pt 1 2", Point, {1, 2}},
+      {u"pt 1 2 3 4", {}, {}},
+      {u"pt 1 2 3 4 5", Mark, {1, 2, 3, 4, 5}},
+      {u"pt 1 2 3 4 5.5 6", Mark, {1, 2, 3, 4, 0}},
+      {u"BL 1 2 b", Block, {1, 2}},
+      {u"BL 1 2", {}, {}},
+      {u"sl 1 2 3 4", Solid2, {1, 2, 3, 4}},
+      {u"sl 1 2 3 4 5", {}, {}},
+      {u"sl 1 2 3 4 5 6", Solid3, {1, 2, 3, 4, 5, 6}},
+      {u"sl 1 2 3 4 5 6 7", {}, {}},
+      {u"sl 1 2 3 4 5 6 7 9", Solid4, {1, 2, 3, 4, 5, 6, 7, 9}},
+      {u"sc 1 2 3 4 5 6 7 8", SolidC, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {u"se 1 2 3 4 5 6 7 8 9", SolidE, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {u"sc 1 2 3 4 5 6 7 8.5", SolidC, {1, 2, 3, 4, 5, 6, 7, 0}},
+      {u"so 1 2 3 4 5 6 7 8.5", SolidO, {1, 2, 3, 4, 5, 6, 7, 8.5}},
+      {u"sg 1 2 3 4 5 6 7 8", SolidG, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {u"sg 1 2 3 4 5 6 7", {}, {}},
+      {u"SL 1 2 3 4", {}, {}},
+      {u"bl 1 2 b", Line, {0, 1, 2, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::u16string(c.line)));
     Reader r{c.line};
     ASSERT_EQ(r.jg.EntN, c.kind ? 1 : 0);
-    if (c.kind == 0) continue;
-    EXPECT_EQ(r.jg.EntNo[0].yn, c.kind);
+    if (!c.kind) continue;
+    EXPECT_EQ(r.jg.EntNo[0].yn, zar::KindNo(*c.kind));
     EXPECT_EQ(r.jg.EntNo[0].no, 0);
-    EXPECT_EQ(Numbers(r.jg, r.jg.EntNo[0]), c.numbers);
+    EXPECT_EQ(Numbers(r.jg, 0), c.numbers);
   }
 }
 
 TEST(ReaderEntities, EveryEntityTakesTheWorkingAttributes) {
+  using enum zar::EntKind;
   struct Case {
     std::u16string_view line;
-    int32_t kind;
+    zar::EntKind kind;
     int32_t col;
   };
   // Line colour 10 (solid colour 4660), point colour 7, text kind 4 (colour 6 in the table).
   const Case cases[] = {
-      {u"0 0 1 1", 1, 10},
-      {u"ci 0 0 1", 2, 10},
-      {u"ci 0 0 1 0 90 0 0", 3, 10},
-      {u"ct 0 0 1 0 \"t", 4, 6},
-      {u"pt 0 0", 5, 7},
-      {u"pt 0 0 1 0 2", 6, 7},
-      {u"BL 0 0 b", 8, 10},
-      {u"sl 0 0 1 0", 9, 10},
-      {u"sl 0 0 1 0 1 1", 10, 10},
-      {u"sl 0 0 1 0 1 1 0 1", 11, 10},
-      {u"sc 0 0 1 0 0 0 90 1", 12, 10},
-      {u"se 0 0 1 0 0 0 90 1", 13, 10},
-      {u"so 0 0 1 0 0 0 90 1", 14, 10},
-      {u"sg 0 0 1 0 0 0 90 1", 15, 10},
+      {u"0 0 1 1", Line, 10},
+      {u"ci 0 0 1", Circle, 10},
+      {u"ci 0 0 1 0 90 0 0", Arc, 10},
+      {u"ct 0 0 1 0 \"t", Text, 6},
+      {u"pt 0 0", Point, 7},
+      {u"pt 0 0 1 0 2", Mark, 7},
+      {u"BL 0 0 b", Block, 10},
+      {u"sl 0 0 1 0", Solid2, 10},
+      {u"sl 0 0 1 0 1 1", Solid3, 10},
+      {u"sl 0 0 1 0 1 1 0 1", Solid4, 10},
+      {u"sc 0 0 1 0 0 0 90 1", SolidC, 10},
+      {u"se 0 0 1 0 0 0 90 1", SolidE, 10},
+      {u"so 0 0 1 0 0 0 90 1", SolidO, 10},
+      {u"sg 0 0 1 0 0 0 90 1", SolidG, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::u16string(c.line)));
@@ -656,8 +697,8 @@ TEST(ReaderEntities, EveryEntityTakesTheWorkingAttributes) {
              u"cn4", u"hhp8", u"z3", u"z2"};
     r.Feed(c.line);
     ASSERT_EQ(r.jg.EntN, 1);
-    ASSERT_EQ(r.Last().yn, c.kind);
-    const TZarEntAttr& a = AttOf(r.jg, r.Last());
+    ASSERT_EQ(r.Last().yn, zar::KindNo(c.kind));
+    const TZarEntAttr& a = AttOf(r.jg, r.jg.EntN - 1);
     EXPECT_EQ(a.IPNo, 8);
     EXPECT_EQ(a.LGrp, 2);
     EXPECT_EQ(a.Lay, 3);
@@ -665,8 +706,8 @@ TEST(ReaderEntities, EveryEntityTakesTheWorkingAttributes) {
     EXPECT_EQ(a.Ltp, 5);
     EXPECT_EQ(a.Wid, 6);
     EXPECT_EQ(a.Attr, 6);
-    if (c.kind >= 9) {
-      EXPECT_EQ(SolidColor(r.jg, r.Last()), 4660);
+    if (zar::KindNo(c.kind) >= zar::KindNo(Solid2)) {
+      EXPECT_EQ(SolidColor(r.jg, r.jg.EntN - 1), 4660);
     }
     EXPECT_EQ(r.p.w_Attr(), 0);
     EXPECT_EQ(r.p.w_IPNo(), 0);
@@ -738,52 +779,54 @@ TEST(ReaderEntities, BlockName) {
 }
 
 TEST(ReaderEntities, SolidCornersCoincideWithinOneTrillionth) {
+  using enum zar::EntKind;
   struct Case {
     std::u16string_view line;
-    int32_t kind;
+    zar::EntKind kind;
     std::vector<double> numbers;
   };
   const Case cases[] = {
       // Three corners.
-      {u"sl 0 0 0 0 5 5", 9, {0, 0, 5, 5}},
-      {u"sl 0 0 1e-12 -1e-12 5 5", 9, {0, 0, 5, 5}},
-      {u"sl 0 0 1e-11 0 5 5", 10, {0, 0, 1e-11, 0, 5, 5}},
-      {u"sl 0 0 5 5 5 5", 9, {0, 0, 5, 5}},
-      {u"sl 0 0 5 5 5 5.0000000000005", 9, {0, 0, 5, 5}},
-      {u"sl 1 1 2 2 1 1", 10, {1, 1, 2, 2, 1, 1}},
-      {u"sl 0 0 5 0 5 5", 10, {0, 0, 5, 0, 5, 5}},
+      {u"sl 0 0 0 0 5 5", Solid2, {0, 0, 5, 5}},
+      {u"sl 0 0 1e-12 -1e-12 5 5", Solid2, {0, 0, 5, 5}},
+      {u"sl 0 0 1e-11 0 5 5", Solid3, {0, 0, 1e-11, 0, 5, 5}},
+      {u"sl 0 0 5 5 5 5", Solid2, {0, 0, 5, 5}},
+      {u"sl 0 0 5 5 5 5.0000000000005", Solid2, {0, 0, 5, 5}},
+      {u"sl 1 1 2 2 1 1", Solid3, {1, 1, 2, 2, 1, 1}},
+      {u"sl 0 0 5 0 5 5", Solid3, {0, 0, 5, 0, 5, 5}},
       // Four corners, one row per reduction rule.
-      {u"sl 0 0 0 0 0 0 9 9", 9, {0, 0, 9, 9}},
-      {u"sl 1 1 5 5 5 5 5 5", 9, {1, 1, 5, 5}},
-      {u"sl 0 0 0 0 7 7 7 7", 9, {0, 0, 7, 7}},
-      {u"sl 0 0 5 0 5 5 0 0", 10, {0, 0, 5, 0, 5, 5}},
-      {u"sl 0 0 5 0 5 5 5 0", 10, {0, 0, 5, 0, 5, 5}},
-      {u"sl 0 0 5 0 5 5 5 5", 10, {0, 0, 5, 0, 5, 5}},
-      {u"sl 0 0 5 0 0 0 5 5", 10, {0, 0, 5, 0, 5, 5}},
-      {u"sl 0 0 5 0 5 0 1 5", 10, {0, 0, 5, 0, 1, 5}},
-      {u"sl 0 0 0 0 5 0 5 5", 10, {0, 0, 5, 0, 5, 5}},
-      {u"sl 0 0 5 0 5 5 0 5", 11, {0, 0, 5, 0, 5, 5, 0, 5}},
-      {u"sl 0 0 5 0 5 5 1e-12 0", 10, {0, 0, 5, 0, 5, 5}},
-      {u"sl 0 0 5 0 5 5 1e-11 0", 11, {0, 0, 5, 0, 5, 5, 1e-11, 0}},
-      {u"sl 0 0 5 0 5 5 0 5 9", 11, {0, 0, 5, 0, 5, 5, 0, 5}},
+      {u"sl 0 0 0 0 0 0 9 9", Solid2, {0, 0, 9, 9}},
+      {u"sl 1 1 5 5 5 5 5 5", Solid2, {1, 1, 5, 5}},
+      {u"sl 0 0 0 0 7 7 7 7", Solid2, {0, 0, 7, 7}},
+      {u"sl 0 0 5 0 5 5 0 0", Solid3, {0, 0, 5, 0, 5, 5}},
+      {u"sl 0 0 5 0 5 5 5 0", Solid3, {0, 0, 5, 0, 5, 5}},
+      {u"sl 0 0 5 0 5 5 5 5", Solid3, {0, 0, 5, 0, 5, 5}},
+      {u"sl 0 0 5 0 0 0 5 5", Solid3, {0, 0, 5, 0, 5, 5}},
+      {u"sl 0 0 5 0 5 0 1 5", Solid3, {0, 0, 5, 0, 1, 5}},
+      {u"sl 0 0 0 0 5 0 5 5", Solid3, {0, 0, 5, 0, 5, 5}},
+      {u"sl 0 0 5 0 5 5 0 5", Solid4, {0, 0, 5, 0, 5, 5, 0, 5}},
+      {u"sl 0 0 5 0 5 5 1e-12 0", Solid3, {0, 0, 5, 0, 5, 5}},
+      {u"sl 0 0 5 0 5 5 1e-11 0", Solid4, {0, 0, 5, 0, 5, 5, 1e-11, 0}},
+      {u"sl 0 0 5 0 5 5 0 5 9", Solid4, {0, 0, 5, 0, 5, 5, 0, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::u16string(c.line)));
     Reader r{u"lc10 99", c.line};
     ASSERT_EQ(r.jg.EntN, 1);
-    EXPECT_EQ(r.jg.EntNo[0].yn, c.kind);
-    EXPECT_EQ(Numbers(r.jg, r.jg.EntNo[0]), c.numbers);
-    EXPECT_EQ(SolidColor(r.jg, r.jg.EntNo[0]), 99);
+    EXPECT_EQ(r.jg.EntNo[0].yn, zar::KindNo(c.kind));
+    EXPECT_EQ(Numbers(r.jg, 0), c.numbers);
+    EXPECT_EQ(SolidColor(r.jg, 0), 99);
   }
 }
 
 TEST(ReaderEntities, IndexNamesEachEntityInFileOrder) {
   Reader r{u"0 0 1 0", u"0 0 2 0", u"0 0 3 0", u"ci 0 0 1", u"0 0 4 0", u"sl 0 0 0 0 1 1"};
-  const std::vector<std::pair<int32_t, int32_t>> want = {{1, 0}, {1, 1}, {1, 2},
-                                                         {2, 0}, {1, 3}, {9, 0}};
+  using enum zar::EntKind;
+  const std::vector<std::pair<zar::EntKind, int32_t>> want = {
+      {Line, 0}, {Line, 1}, {Line, 2}, {Circle, 0}, {Line, 3}, {Solid2, 0}};
   ASSERT_EQ(r.jg.EntN, 6);
   for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(r.jg.EntNo[i].yn, want[i].first) << i;
+    EXPECT_EQ(r.jg.EntNo[i].yn, zar::KindNo(want[i].first)) << i;
     EXPECT_EQ(r.jg.EntNo[i].no, want[i].second) << i;
   }
   EXPECT_EQ(r.jg.EntLine.size(), 1000u);
@@ -905,7 +948,7 @@ TEST(ReaderSequences, DimensionTakesTheLastLineOfItsGroup) {
   EXPECT_EQ(r.jg.EntTextN, 0);
   ASSERT_EQ(r.jg.EntLineN, 1);  // the line after the group
   EXPECT_EQ(r.jg.EntN, 2);
-  EXPECT_EQ(r.jg.EntNo[0].yn, 7);
+  EXPECT_EQ(r.jg.EntNo[0].yn, zar::KindNo(zar::EntKind::Dim));
   const TZarEntDim& d = r.jg.EntDim[0];
   EXPECT_EQ(d.att.Col, 5);
   EXPECT_EQ(d.att.Attr, 0);
@@ -974,6 +1017,42 @@ struct EncodingCase {
   bool utf8;
 };
 
+// Before reading, every list gets room for the lines that may make its kind, judged by
+// their first two characters: a list that grew while reading would be copied.
+TEST(ReaderFile, ListsGetRoomForTheKindsALineMayMake) {
+  using enum zar::EntKind;
+  struct Case {
+    std::string line;
+    std::vector<zar::EntKind> kinds;
+  };
+  const Case cases[] = {
+      {"ci 1 2 3", {Circle, Arc}},
+      {"cs 0 0 1 0 \"t", {Text, Dim}},
+      {"c2 0 0 1 0 \"t", {Text}},
+      {"pt 1 2", {Point, Mark}},
+      {"BL 1 2 b", {Block}},
+      {"sl 0 0 1 1", {Solid2, Solid3, Solid4}},
+      {"sg 0 0 2 1 0 0 360 1", {SolidG}},
+      {"-1 0 1 1", {Line}},
+      {" \t.5 0 1 1", {Line}},
+      {"cn1", {}},
+      {"lc2", {}},
+  };
+  tztest::ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string bytes;
+    for (int i = 0; i < 1001; ++i) bytes += c.line + "\r\n";
+    tztest::WriteBytes(dir.path() / "room.zar", bytes);
+    TJGdata jg;
+    ASSERT_TRUE(jg.OpenTempFile(dir.file("room.zar")));
+    zar::ForEachKind([&](const auto& row) {
+      const bool room = std::find(c.kinds.begin(), c.kinds.end(), row.kind) != c.kinds.end();
+      EXPECT_EQ((jg.*row.list).capacity(), room ? 2000u : 0u) << row.name;
+    });
+  }
+}
+
 TEST(ReaderFile, FourEncodingsGiveTheSameModel) {
   const EncodingCase cases[] = {{"drawing_utf8_bom.txt", true},
                                 {"drawing_sjis.txt", false},
@@ -1003,8 +1082,9 @@ TEST(ReaderFile, FourEncodingsGiveTheSameModel) {
     EXPECT_TRUE(jg.IPoints[1].flg);
     EXPECT_EQ(jg.IPoints[1].sta, 2);
     ASSERT_EQ(jg.EntN, 8);
-    const int32_t kinds[] = {1, 1, 2, 4, 7, 5, 11, 8};
-    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(jg.EntNo[i].yn, kinds[i]) << i;
+    using enum zar::EntKind;
+    const zar::EntKind kinds[] = {Line, Line, Circle, Text, Dim, Point, Solid4, Block};
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(jg.EntNo[i].yn, zar::KindNo(kinds[i])) << i;
     EXPECT_EQ(jg.EntLine[1].CrvNo, 1);
     EXPECT_EQ(jg.EntLine[1].y2, 50.0);
     EXPECT_EQ(jg.EntText[0].st, u"日本語の表示 ｶﾀｶﾅ \"引用\" = 終");

@@ -68,7 +68,7 @@ void StandardAttributes(TJGdata& j) {
 
 void AddBlock(TJGdata& j) {
   TJGdataProbe p{j};
-  p.AddEntNo(8, j.EntBlkN);
+  p.AddEntNo(zar::KindNo(zar::EntKind::Block), j.EntBlkN);
   ++j.EntBlkN;
   if (j.EntBlkN % 1000 == 1) j.EntBlk.resize(static_cast<size_t>(j.EntBlkN) + 999);
   j.EntBlk[static_cast<size_t>(j.EntBlkN) - 1].nam = u"blk";
@@ -139,8 +139,8 @@ TEST(ReEmitKinds, EachKindSendsItsCommandsInOrder) {
       {"index entries past their lists",
        [](TJGdata& j) {
          TJGdataProbe p{j};
-         p.AddEntNo(1, 5000);
-         p.AddEntNo(2, -1);
+         p.AddEntNo(zar::KindNo(zar::EntKind::Line), 5000);
+         p.AddEntNo(zar::KindNo(zar::EntKind::Circle), -1);
        },
        {}},
   };
@@ -483,52 +483,53 @@ void BuildRandomModel(TJGdata& j, uint32_t seed, int n, int32_t maxCrv) {
     if (pick(0, 5) == 0) j.A_SCol(pick(0, 3) * 100);
     if (pick(0, 5) == 0) j.A_Mjs(pick(0, 3), 2, 2, 0, pick(1, 3), 0);
     j.A_Attr(pick(0, 3) == 0 ? pick(0, 31) : 0);
-    const int32_t kind = pick(0, 2) ? 1 : pick(2, 15);
+    const auto kind = static_cast<zar::EntKind>(pick(0, 2) ? 1 : pick(2, 15));
     const double x = num(), y = num();
     switch (kind) {
-      case 1:
+      using enum zar::EntKind;
+      case Line:
         j.A_Line(x, y, x + 1, y + num());
         break;
-      case 2:
+      case Circle:
         j.A_Circle(x, y, 1);
         break;
-      case 3:
+      case Arc:
         j.A_Arc(x, y, 1, 0, 90, 1, 0);
         break;
-      case 4:
+      case Text:
         j.A_Text(pick(0, 9), x, y, 1, 0, u"文字 t");
         break;
-      case 5:
+      case Point:
         j.A_Ten(x, y);
         break;
-      case 6:
+      case Mark:
         j.A_Mark(x, y, 1, 0, pick(-7, 11));
         break;
-      case 7:
+      case Dim:
         j.A_Dim(x, y, x + 2, y, x, y + 1, 1, 0, pick(0, 1) ? u"" : u"12");
         break;
-      case 8:
+      case Block:
         AddBlock(j);
         break;
-      case 9:
+      case Solid2:
         j.A_Solid2(x, y, x + 1, y);
         break;
-      case 10:
+      case Solid3:
         j.A_Solid3(x, y, x + 1, y, x, y + 1);
         break;
-      case 11:
+      case Solid4:
         j.A_Solid4(x, y, x + 1, y, x + 1, y + 1, x, y + 1);
         break;
-      case 12:
+      case SolidC:
         j.A_SolidC(x, y, 2, 1, 0, 0, 90, 0);
         break;
-      case 13:
+      case SolidE:
         j.A_SolidD(x, y, 2, 1, 0, 0, 90, 100);
         break;
-      case 14:
+      case SolidO:
         j.A_SolidO(x, y, 2, 1, 0, 0, 90, 1);
         break;
-      default:
+      case SolidG:
         j.A_SolidG(x, y, 2, 1, 0, 0, 90, 1);
         break;
     }

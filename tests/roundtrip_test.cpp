@@ -9,10 +9,12 @@
 #include <random>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "TestUtil.h"
 #include "WriterLines.h"
+#include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
 #include <tz37/exchange/ZarRecolour.h>
 #include "exchange/ZarRules.h"
@@ -293,10 +295,11 @@ std::string Solid(int kind, const TZarEntAttr& att, int32_t color, bool wid,
   return s;
 }
 
-// The description of entity e of j. With sent = true it is what the commands carry of it,
+// The description of entity i of j. With sent = true it is what the commands carry of it,
 // or nothing when they drop it; crv is then the polyline number it is to come back with.
-std::optional<std::string> Describe(const TJGdata& j, const TZarEntNo& e, bool sent, int32_t crv) {
-  const size_t n = static_cast<size_t>(e.no);
+std::optional<std::string> Describe(const TJGdata& j, int32_t i, bool sent, int32_t crv) {
+  using Desc = std::optional<std::string>;
+  using enum zar::EntKind;
   auto att = [&](TZarEntAttr a) {
     if (sent) {
       a.IPNo = 0;  // "hhp" is never sent
@@ -304,131 +307,131 @@ std::optional<std::string> Describe(const TJGdata& j, const TZarEntNo& e, bool s
     }
     return a;
   };
-  switch (e.yn) {
-    case 1: {
-      const TZarEntLine& r = j.EntLine[n];
-      if (sent && zar::Coincide(r.x1, r.y1, r.x2, r.y2)) return std::nullopt;
-      return "line " + Att(att(r.att), true, true, true) + " crv" + I(sent ? crv : r.CrvNo) + " " +
-             D(r.x1) + " " + D(r.y1) + " " + D(r.x2) + " " + D(r.y2);
-    }
-    case 2: {
-      const TZarEntCircle& r = j.EntCirc[n];
-      if (sent && zar::BadRadius(r.cr)) return std::nullopt;
-      return "circle " + Att(att(r.att), true, true, true) + " " + D(r.cx) + " " + D(r.cy) + " " +
-             D(r.cr);
-    }
-    case 3: {
-      const TZarEntArc& r = j.EntArc[n];
-      if (sent && (zar::BadRadius(r.cr) || zar::NearZero(r.he))) return std::nullopt;
-      return "arc " + Att(att(r.att), true, true, true) + " " + D(r.cx) + " " + D(r.cy) + " " +
-             D(r.cr) + " " + D(r.sa) + " " + D(r.ea) + " " + D(r.he) + " " + D(r.ka);
-    }
-    case 4: {
-      // A text carries no line type or width; its colour is its kind's or the free size's.
-      const TZarEntText& r = j.EntText[n];
-      if (sent && (NoDir(r.x2, r.y2) || Blank(r.st))) return std::nullopt;
-      return "text " + Att(att(r.att), true, false, false) + " " + TextPart(r, r.st);
-    }
-    case 5: {
-      const TZarEntPnt& r = j.EntPnt[n];
-      return "point " + Att(att(r.att), true, false, true) + " " + D(r.px) + " " + D(r.py);
-    }
-    case 6: {
-      const TZarEntMark& r = j.EntMark[n];
-      double bai = r.bai;
-      int32_t cod = r.cod;
-      if (sent && zar::NearZero(bai)) bai = 1;
-      if (sent && (cod < -7 || cod > 11)) cod = -3;
-      return "mark " + Att(att(r.att), true, false, true) + " " + D(r.px) + " " + D(r.py) + " " +
-             D(bai) + " " + D(r.ang) + " " + I(cod);
-    }
-    case 7: {
-      const TZarEntDim& r = j.EntDim[n];
-      const TZarEntLine& l = r.lin;
-      if (sent && (zar::Coincide(l.x1, l.y1, l.x2, l.y2) || NoDir(r.txt.x2, r.txt.y2))) {
-        return std::nullopt;
-      }
-      TZarEntAttr a = r.att, la = l.att, ta = r.txt.att;
-      std::u16string st = r.txt.st;
-      if (sent) {
-        // The layer comes from the dimension, the pen from its line; every part is read
-        // back under the same layer and pen. The "z" lines go before "msg", so the line
-        // takes them and the dimension and its text none.
-        a = att(r.att);
-        a.Col = l.att.Col;
-        a.Ltp = l.att.Ltp;
-        a.Wid = l.att.Wid;
-        la = a;
-        a.Attr = 0;
-        ta.IPNo = 0;
-        ta.LGrp = a.LGrp;
-        ta.Lay = a.Lay;
-        ta.Ltp = a.Ltp;
-        ta.Wid = a.Wid;
-        ta.Attr = 0;
-        if (Blank(st)) {
-          st = FloatStr(std::trunc(Distance(l.x1, l.y1, l.x2, l.y2) / 1e-10 + 0.5) * 1e-10);
+  const auto describe = zar::Overloaded{
+      [&](const TZarEntLine& r) -> Desc {
+        if (sent && zar::Coincide(r.x1, r.y1, r.x2, r.y2)) return std::nullopt;
+        return "line " + Att(att(r.att), true, true, true) + " crv" + I(sent ? crv : r.CrvNo) +
+               " " + D(r.x1) + " " + D(r.y1) + " " + D(r.x2) + " " + D(r.y2);
+      },
+      [&](const TZarEntCircle& r) -> Desc {
+        if (sent && zar::BadRadius(r.cr)) return std::nullopt;
+        return "circle " + Att(att(r.att), true, true, true) + " " + D(r.cx) + " " + D(r.cy) +
+               " " + D(r.cr);
+      },
+      [&](const TZarEntArc& r) -> Desc {
+        if (sent && (zar::BadRadius(r.cr) || zar::NearZero(r.he))) return std::nullopt;
+        return "arc " + Att(att(r.att), true, true, true) + " " + D(r.cx) + " " + D(r.cy) + " " +
+               D(r.cr) + " " + D(r.sa) + " " + D(r.ea) + " " + D(r.he) + " " + D(r.ka);
+      },
+      [&](const TZarEntText& r) -> Desc {
+        // A text carries no line type or width; its colour is its kind's or the free size's.
+        if (sent && (NoDir(r.x2, r.y2) || Blank(r.st))) return std::nullopt;
+        return "text " + Att(att(r.att), true, false, false) + " " + TextPart(r, r.st);
+      },
+      [&](const TZarEntPnt& r) -> Desc {
+        return "point " + Att(att(r.att), true, false, true) + " " + D(r.px) + " " + D(r.py);
+      },
+      [&](const TZarEntMark& r) -> Desc {
+        double bai = r.bai;
+        int32_t cod = r.cod;
+        if (sent && zar::NearZero(bai)) bai = 1;
+        if (sent && (cod < -7 || cod > 11)) cod = -3;
+        return "mark " + Att(att(r.att), true, false, true) + " " + D(r.px) + " " + D(r.py) +
+               " " + D(bai) + " " + D(r.ang) + " " + I(cod);
+      },
+      [&](const TZarEntDim& r) -> Desc {
+        const TZarEntLine& l = r.lin;
+        if (sent && (zar::Coincide(l.x1, l.y1, l.x2, l.y2) || NoDir(r.txt.x2, r.txt.y2))) {
+          return std::nullopt;
         }
-      }
-      return "dim " + Att(a, true, true, true) + " | line " + Att(la, true, true, true) + " crv" +
-             I(l.CrvNo) + " " + D(l.x1) + " " + D(l.y1) + " " + D(l.x2) + " " + D(l.y2) +
-             " | text " + Att(ta, true, true, true) + " " + TextPart(r.txt, st);
-    }
-    case 9: {
-      const TZarEntSld2& r = j.EntSld2[n];
-      if (sent && zar::Coincide(r.x1, r.y1, r.x2, r.y2)) return std::nullopt;
-      return Solid(9, att(r.att), r.Color, true, {r.x1, r.y1, r.x2, r.y2});
-    }
-    case 10: {
-      const TZarEntSld3& r = j.EntSld3[n];
-      if (sent && (zar::Coincide(r.x1, r.y1, r.x2, r.y2) || zar::Coincide(r.x2, r.y2, r.x3, r.y3) ||
-                   zar::Coincide(r.x3, r.y3, r.x1, r.y1))) {
-        return std::nullopt;
-      }
-      return Solid(10, att(r.att), r.Color, false, {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3});
-    }
-    case 11: {
-      const TZarEntSld4& r = j.EntSld4[n];
-      const double x[4] = {r.x1, r.x2, r.x3, r.x4};
-      const double y[4] = {r.y1, r.y2, r.y3, r.y4};
-      if (sent) {
-        const zar::QuadReduction q = zar::ReduceQuad(x, y);
-        if (q.corners == 0) return std::nullopt;
-        if (q.corners == 3) {
-          if (zar::Coincide(x[q.a], y[q.a], x[q.b], y[q.b]) ||
-              zar::Coincide(x[q.b], y[q.b], x[q.c], y[q.c]) ||
-              zar::Coincide(x[q.c], y[q.c], x[q.a], y[q.a])) {
-            return std::nullopt;
+        TZarEntAttr a = r.att, la = l.att, ta = r.txt.att;
+        std::u16string st = r.txt.st;
+        if (sent) {
+          // The layer comes from the dimension, the pen from its line; every part is read
+          // back under the same layer and pen. The "z" lines go before "msg", so the line
+          // takes them and the dimension and its text none.
+          a = att(r.att);
+          a.Col = l.att.Col;
+          a.Ltp = l.att.Ltp;
+          a.Wid = l.att.Wid;
+          la = a;
+          a.Attr = 0;
+          ta.IPNo = 0;
+          ta.LGrp = a.LGrp;
+          ta.Lay = a.Lay;
+          ta.Ltp = a.Ltp;
+          ta.Wid = a.Wid;
+          ta.Attr = 0;
+          if (Blank(st)) {
+            st = FloatStr(std::trunc(Distance(l.x1, l.y1, l.x2, l.y2) / 1e-10 + 0.5) * 1e-10);
           }
-          return Solid(10, att(r.att), r.Color, false,
-                       {x[q.a], y[q.a], x[q.b], y[q.b], x[q.c], y[q.c]});
         }
-      }
-      return Solid(11, att(r.att), r.Color, false,
-                   {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4});
-    }
-    case 12:
-    case 13: {
-      const TZarEntSldC& r = e.yn == 12 ? j.EntSldC[n] : j.EntSldE[n];
-      const bool codeOk = r.fl == 0 || r.fl == 100 || (e.yn == 12 && (r.fl == 5 || r.fl == -1));
-      if (sent && (zar::BadRadius(r.cr) || zar::NearZero(r.he) || !codeOk)) return std::nullopt;
-      return Solid(e.yn, att(r.att), r.Color, e.yn == 13,
-                   {r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, double(r.fl)});
-    }
-    case 14:
-    case 15: {
-      const TZarEntSldD& r = e.yn == 14 ? j.EntSldO[n] : j.EntSldG[n];
-      if (sent && (zar::BadRadius(r.cr) || zar::BadRadius(r.ri) || r.ri >= r.cr - 1e-10 ||
-                   zar::NearZero(r.he))) {
-        return std::nullopt;
-      }
-      return Solid(e.yn, att(r.att), r.Color, false,
-                   {r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri});
-    }
-    default:
-      if (sent) return std::nullopt;  // block insertions have no command
-      return "kind " + I(e.yn);
+        return "dim " + Att(a, true, true, true) + " | line " + Att(la, true, true, true) +
+               " crv" + I(l.CrvNo) + " " + D(l.x1) + " " + D(l.y1) + " " + D(l.x2) + " " +
+               D(l.y2) + " | text " + Att(ta, true, true, true) + " " + TextPart(r.txt, st);
+      },
+      [&](const TZarEntBlk&) -> Desc {
+        if (sent) return std::nullopt;  // block insertions have no command
+        return "block";
+      },
+      [&](const TZarEntSld2& r) -> Desc {
+        if (sent && zar::Coincide(r.x1, r.y1, r.x2, r.y2)) return std::nullopt;
+        return Solid(9, att(r.att), r.Color, true, {r.x1, r.y1, r.x2, r.y2});
+      },
+      [&](const TZarEntSld3& r) -> Desc {
+        if (sent && (zar::Coincide(r.x1, r.y1, r.x2, r.y2) ||
+                     zar::Coincide(r.x2, r.y2, r.x3, r.y3) ||
+                     zar::Coincide(r.x3, r.y3, r.x1, r.y1))) {
+          return std::nullopt;
+        }
+        return Solid(10, att(r.att), r.Color, false, {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3});
+      },
+      [&](const TZarEntSld4& r) -> Desc {
+        const double x[4] = {r.x1, r.x2, r.x3, r.x4};
+        const double y[4] = {r.y1, r.y2, r.y3, r.y4};
+        if (sent) {
+          const zar::QuadReduction q = zar::ReduceQuad(x, y);
+          if (q.corners == 0) return std::nullopt;
+          if (q.corners == 3) {
+            if (zar::Coincide(x[q.a], y[q.a], x[q.b], y[q.b]) ||
+                zar::Coincide(x[q.b], y[q.b], x[q.c], y[q.c]) ||
+                zar::Coincide(x[q.c], y[q.c], x[q.a], y[q.a])) {
+              return std::nullopt;
+            }
+            return Solid(10, att(r.att), r.Color, false,
+                         {x[q.a], y[q.a], x[q.b], y[q.b], x[q.c], y[q.c]});
+          }
+        }
+        return Solid(11, att(r.att), r.Color, false,
+                     {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4});
+      },
+      [&](zar::EntKind k, const TZarEntSldC& r) -> Desc {
+        const bool codeOk =
+            r.fl == 0 || r.fl == 100 || (k == SolidC && (r.fl == 5 || r.fl == -1));
+        if (sent && (zar::BadRadius(r.cr) || zar::NearZero(r.he) || !codeOk)) return std::nullopt;
+        return Solid(zar::KindNo(k), att(r.att), r.Color, k == SolidE,
+                     {r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, double(r.fl)});
+      },
+      [&](zar::EntKind k, const TZarEntSldD& r) -> Desc {
+        if (sent && (zar::BadRadius(r.cr) || zar::BadRadius(r.ri) || r.ri >= r.cr - 1e-10 ||
+                     zar::NearZero(r.he))) {
+          return std::nullopt;
+        }
+        return Solid(zar::KindNo(k), att(r.att), r.Color, false,
+                     {r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri});
+      },
+  };
+  Desc d;
+  if (!zar::VisitEntity(j, i, [&](zar::EntKind k, const auto& r) {
+        if constexpr (std::is_invocable_v<decltype(describe), zar::EntKind, decltype(r)>) {
+          d = describe(k, r);
+        } else {
+          d = describe(r);
+        }
+      })) {
+    if (!sent) d = "kind " + I(j.EntNo[static_cast<size_t>(i)].yn);
   }
+  return d;
 }
 
 using Descs = std::vector<std::string>;
@@ -438,8 +441,8 @@ using Descs = std::vector<std::string>;
 class Emission {
  public:
   Emission(const TJGdata& j, Descs& out) : j_(j), out_(out) {}
-  void Entity(const TZarEntNo& e, int32_t crv) {
-    if (auto d = Describe(j_, e, true, crv)) out_.push_back(*d);
+  void Entity(int32_t i, int32_t crv) {
+    if (auto d = Describe(j_, i, true, crv)) out_.push_back(*d);
   }
 
  private:
@@ -447,19 +450,21 @@ class Emission {
   Descs& out_;
 };
 
+// The polyline number of entity i when it is a line of a polyline, else 0.
+int32_t PolylineOf(const TJGdata& j, int32_t i) {
+  const TZarEntLine* l = zar::EntityAt<zar::EntKind::Line>(j, i);
+  return l && l->CrvNo > 0 ? l->CrvNo : 0;
+}
+
 Descs Expected(const TJGdata& j, bool grouped) {
   Descs out;
   std::set<int32_t> numbers;  // polyline numbers that occur, in ascending order
-  for (int32_t i = 0; i < j.EntN; ++i) {
-    const TZarEntNo& e = j.EntNo[static_cast<size_t>(i)];
-    if (e.yn == 1 && j.EntLine[static_cast<size_t>(e.no)].CrvNo > 0)
-      numbers.insert(j.EntLine[static_cast<size_t>(e.no)].CrvNo);
-  }
+  for (int32_t i = 0; i < j.EntN; ++i)
+    if (const int32_t crv = PolylineOf(j, i)) numbers.insert(crv);
   Emission emit(j, out);
   for (int32_t i = 0; i < j.EntN; ++i) {
-    const TZarEntNo& e = j.EntNo[static_cast<size_t>(i)];
-    if (grouped && e.yn == 1 && j.EntLine[static_cast<size_t>(e.no)].CrvNo > 0) continue;
-    emit.Entity(e, 0);
+    if (grouped && PolylineOf(j, i) > 0) continue;
+    emit.Entity(i, 0);
   }
   if (grouped) {
     // Every number sends a group, even one whose segments all vanish, so the numbers come
@@ -467,11 +472,8 @@ Descs Expected(const TJGdata& j, bool grouped) {
     int32_t rank = 0;
     for (int32_t crv : numbers) {
       ++rank;
-      for (int32_t i = 0; i < j.EntN; ++i) {
-        const TZarEntNo& e = j.EntNo[static_cast<size_t>(i)];
-        if (e.yn != 1 || j.EntLine[static_cast<size_t>(e.no)].CrvNo != crv) continue;
-        emit.Entity(e, rank);
-      }
+      for (int32_t i = 0; i < j.EntN; ++i)
+        if (PolylineOf(j, i) == crv) emit.Entity(i, rank);
     }
   }
   return out;
@@ -479,8 +481,7 @@ Descs Expected(const TJGdata& j, bool grouped) {
 
 Descs Stored(const TJGdata& j) {
   Descs out;
-  for (int32_t i = 0; i < j.EntN; ++i)
-    out.push_back(*Describe(j, j.EntNo[static_cast<size_t>(i)], false, 0));
+  for (int32_t i = 0; i < j.EntN; ++i) out.push_back(*Describe(j, i, false, 0));
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "QuadCases.h"
 #include "exchange/ZarRules.h"
 
 namespace {
@@ -94,28 +95,17 @@ TEST(Rules, DimensionLengthRoundsToTheTolerance) {
 }
 
 TEST(Rules, QuadrilateralReduction) {
-  struct Row {
-    const char* what;
-    double x[4], y[4];
-    zar::QuadReduction q;
-  };
-  const Row rows[] = {
-      {"distinct", {0, 1, 1, 0}, {0, 0, 1, 1}, {4, 0, 1, 2}},
-      {"c1 = c2: c1 c3 c4", {0, 0, 1, 0}, {0, 0, 1, 1}, {3, 0, 2, 3}},
-      {"c3 = c1: nothing", {0, 1, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 0}},
-      {"c4 = c1: c1 c2 c3", {0, 1, 1, 0}, {0, 0, 1, 0}, {3, 0, 1, 2}},
-      {"c3 = c2: c1 c2 c4", {0, 1, 1, 0}, {0, 0, 0, 1}, {3, 0, 1, 3}},
-      {"c4 = c2: nothing", {0, 1, 1, 1}, {0, 0, 1, 0}, {0, 0, 0, 0}},
-      {"c4 = c3: c1 c2 c3", {0, 1, 1, 1}, {0, 0, 1, 1}, {3, 0, 1, 2}},
-      {"c1 = c2 wins over c3 = c4", {0, 0, 1, 1}, {0, 0, 1, 1}, {3, 0, 2, 3}},
-  };
-  for (const Row& r : rows) {
+  for (const tztest::QuadCase& r : tztest::kQuadCases) {
     const zar::QuadReduction q = zar::ReduceQuad(r.x, r.y);
-    EXPECT_EQ(q.corners, r.q.corners) << r.what;
+    EXPECT_EQ(q.corners, r.corners) << r.what;
+    EXPECT_EQ(zar::Sendable<zar::EntKind::Solid4>(r.x[0], r.y[0], r.x[1], r.y[1], r.x[2], r.y[2],
+                                                  r.x[3], r.y[3]),
+              r.sent)
+        << r.what;
     if (q.corners != 3) continue;
-    EXPECT_EQ(q.a, r.q.a) << r.what;
-    EXPECT_EQ(q.b, r.q.b) << r.what;
-    EXPECT_EQ(q.c, r.q.c) << r.what;
+    EXPECT_EQ(q.a, r.a) << r.what;
+    EXPECT_EQ(q.b, r.b) << r.what;
+    EXPECT_EQ(q.c, r.c) << r.what;
   }
 }
 

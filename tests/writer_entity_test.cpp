@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "QuadCases.h"
 #include "WriterLines.h"
 #include <tz37/exchange/ZarGaibu.h>
 
@@ -138,14 +139,6 @@ TEST(WriterEntity, Solids) {
        [](TJGdata& j) { j.S_Solid3(0, 0, 0, 0, 0, 1); j.S_Solid3(0, 0, 1, 0, 1, 0); j.S_Solid3(0, 1, 1, 0, 0, 1); },
        V{}},
       {"quadrilateral", [](TJGdata& j) { j.S_Solid4(0, 0, 2, 0, 2, 2, 0, 2); }, V{"sl 0 0 2 0 2 2 0 2"}},
-      // One row per reduction; the corners are 1=(0,0) 2=(2,0) 3=(2,2) 4=(0,2) unless moved.
-      {"p1=p2 is p1 p3 p4", [](TJGdata& j) { j.S_Solid4(0, 0, 0, 0, 2, 2, 0, 2); }, V{"sl 0 0 2 2 0 2"}},
-      {"p3=p1 is nothing", [](TJGdata& j) { j.S_Solid4(0, 0, 2, 0, 0, 0, 0, 2); }, V{}},
-      {"p4=p1 is p1 p2 p3", [](TJGdata& j) { j.S_Solid4(0, 0, 2, 0, 2, 2, 0, 0); }, V{"sl 0 0 2 0 2 2"}},
-      {"p3=p2 is p1 p2 p4", [](TJGdata& j) { j.S_Solid4(0, 0, 2, 0, 2, 0, 0, 2); }, V{"sl 0 0 2 0 0 2"}},
-      {"p4=p2 is nothing", [](TJGdata& j) { j.S_Solid4(0, 0, 2, 0, 2, 2, 2, 0); }, V{}},
-      {"p4=p3 is p1 p2 p3", [](TJGdata& j) { j.S_Solid4(0, 0, 2, 0, 2, 2, 2, 2); }, V{"sl 0 0 2 0 2 2"}},
-      {"two pairs is nothing", [](TJGdata& j) { j.S_Solid4(0, 0, 0, 0, 2, 2, 2, 2); }, V{}},
       {"arc solid codes",
        [](TJGdata& j) { for (int c : {0, 5, 100, -1, 1, 6}) j.S_SolidC(0, 0, 1, 1, 0, 0, 90, c); },
        V{"sc 0 0 1 1 0 0 90 0", "sc 0 0 1 1 0 0 90 5", "sc 0 0 1 1 0 0 90 100", "sc 0 0 1 1 0 0 90 -1"}},
@@ -167,6 +160,15 @@ TEST(WriterEntity, Solids) {
                         j.S_SolidO(0, 0, 1, 0.9, 0, 0, 360, 0.999999999); },
        V{"so 0 0 1 0.9 0 0 360 0.999999999"}},
   });
+}
+
+// Each reduction of the shared table: the triangle or quadrilateral line, or none.
+TEST(WriterEntity, QuadrilateralReduction) {
+  for (const tztest::QuadCase& r : tztest::kQuadCases) {
+    TJGdata j;
+    j.S_Solid4(r.x[0], r.y[0], r.x[1], r.y[1], r.x[2], r.y[2], r.x[3], r.y[3]);
+    EXPECT_EQ(tztest::SentLines(j), r.sent ? V{r.line} : V{}) << r.what;
+  }
 }
 
 }  // namespace

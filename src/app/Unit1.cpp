@@ -6,7 +6,6 @@
 
 #include <tz37/exchange/ZarColour.h>
 #include <tz37/exchange/ZarRecolour.h>
-#include "exchange/ZarReEmit.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 #include <tz37/util/MyFunc.h>

@@ -15,25 +15,6 @@ using namespace tz37;
 
 namespace {
 
-// Arc solids (kinds 12 to 15) store their values in record order, not parameter order.
-template <class T, class Last>
-void SetArcSolid(T& r, int32_t color, double ax, double ay, double ar, double ah, double aka,
-                 double asa, double ada, Last last) {
-  r.Color = color;
-  r.cx = ax;
-  r.cy = ay;
-  r.cr = ar;
-  r.he = ah;
-  r.ka = aka;
-  r.sa = asa;
-  r.da = ada;
-  if constexpr (std::is_same_v<T, TZarEntSldC>) {
-    r.fl = last;
-  } else {
-    r.ri = last;
-  }
-}
-
 // The record of kind K that a plain adder has just appended, or null when it added none.
 template <zar::EntKind K>
 auto* Added(TJGdata& j, int32_t before) {
@@ -112,13 +93,10 @@ int32_t TJGdata::GetColRGB(int32_t n) { return zar::FixedColourRGB(n).value_or(0
 // --- Adders ----------------------------------------------------------------------------
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
-  if (zar::Coincide(ax1, ay1, ax2, ay2)) return;
+  if (!zar::Sendable<zar::EntKind::Line>(ax1, ay1, ax2, ay2)) return;
   TZarEntLine& r = AppendEnt<zar::EntKind::Line>();
   r.CrvNo = a_CrvFl ? w_CrvNo : 0;
-  r.x1 = ax1;
-  r.y1 = ay1;
-  r.x2 = ax2;
-  r.y2 = ay2;
+  zar::SetValues(r, ax1, ay1, ax2, ay2);
 }
 
 void TJGdata::A_Line(const TZarEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
@@ -139,8 +117,7 @@ void TJGdata::A_PLineEnd() { a_CrvFl = false; }
 
 void TJGdata::A_Ten(double ax, double ay) {
   TZarEntPnt& r = AppendEnt<zar::EntKind::Point>();
-  r.px = ax;
-  r.py = ay;
+  zar::SetValues(r, ax, ay);
   r.att.Col = w_PtCol;
 }
 
@@ -152,11 +129,7 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t aco
   acod = zar::MarkCode(acod);
   abai = zar::MarkScale(abai);
   TZarEntMark& r = AppendEnt<zar::EntKind::Mark>();
-  r.px = ax;
-  r.py = ay;
-  r.bai = abai;
-  r.ang = aang;
-  r.cod = acod;
+  zar::SetValues(r, ax, ay, abai, aang, acod);
   r.att.Col = w_PtCol;
 }
 
@@ -166,11 +139,8 @@ void TJGdata::A_Mark(const TZarEntAttr& at, double ax, double ay, double abai, d
 }
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
-  if (zar::BadRadius(ar)) return;
-  TZarEntCircle& r = AppendEnt<zar::EntKind::Circle>();
-  r.cx = ax;
-  r.cy = ay;
-  r.cr = ar;
+  if (!zar::Sendable<zar::EntKind::Circle>(ax, ay, ar)) return;
+  zar::SetValues(AppendEnt<zar::EntKind::Circle>(), ax, ay, ar);
 }
 
 void TJGdata::A_Circle(const TZarEntAttr& at, double ax, double ay, double ar) {
@@ -179,16 +149,9 @@ void TJGdata::A_Circle(const TZarEntAttr& at, double ax, double ay, double ar) {
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
-  if (zar::BadRadius(ar)) return;
   if (zar::NearZero(ah)) ah = 1.0;
-  TZarEntArc& r = AppendEnt<zar::EntKind::Arc>();
-  r.cx = ax;
-  r.cy = ay;
-  r.cr = ar;
-  r.sa = asa;
-  r.ea = aea;
-  r.he = ah;
-  r.ka = aka;
+  if (!zar::Sendable<zar::EntKind::Arc>(ax, ay, ar, asa, aea, ah, aka)) return;
+  zar::SetValues(AppendEnt<zar::EntKind::Arc>(), ax, ay, ar, asa, aea, ah, aka);
 }
 
 void TJGdata::A_Arc(const TZarEntAttr& at, double ax, double ay, double ar, double asa, double aea,
@@ -198,17 +161,11 @@ void TJGdata::A_Arc(const TZarEntAttr& at, double ax, double ay, double ar, doub
 
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
                      const std::u16string& am) {
-  if (zar::NoDirection(ax2, ay2) || IsBlank(am)) return;
-  ano = zar::TextNo(ano);
+  if (!zar::Sendable<zar::EntKind::Text>(ano, ax1, ay1, ax2, ay2, am)) return;
   std::u16string st = am;  // am may be a stored text that the append below moves
   TZarEntText& r = AppendEnt<zar::EntKind::Text>();
-  r.no = ano;
   SetTextAttr(r);
-  r.x1 = ax1;
-  r.y1 = ay1;
-  r.x2 = ax2;
-  r.y2 = ay2;
-  r.st = std::move(st);
+  zar::SetValues(r, zar::TextNo(ano), ax1, ay1, ax2, ay2, std::move(st));
 }
 
 void TJGdata::A_Text(const TZarEntAttr& at, int32_t ano, double ax1, double ay1, double ax2,
@@ -218,27 +175,17 @@ void TJGdata::A_Text(const TZarEntAttr& at, int32_t ano, double ax1, double ay1,
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
-  if (zar::Coincide(lx1, ly1, lx2, ly2)) return;
-  if (zar::NoDirection(tx2, ty2)) return;
+  if (!zar::Sendable<zar::EntKind::Dim>(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m)) return;
   // m may be a stored text that the append below moves, so the text is settled first.
   std::u16string st;
   st = IsBlank(m) ? FloatStr(zar::DimLength(lx1, ly1, lx2, ly2)) : m;
   TZarEntDim& r = AppendEnt<zar::EntKind::Dim>();
   SetEntAttr(r.lin.att);
   r.lin.CrvNo = 0;
-  r.lin.x1 = lx1;
-  r.lin.y1 = ly1;
-  r.lin.x2 = lx2;
-  r.lin.y2 = ly2;
-  TZarEntText& t = r.txt;
-  SetEntAttr(t.att);
-  t.no = 2;
-  SetTextAttr(t);
-  t.x1 = tx1;
-  t.y1 = ty1;
-  t.x2 = tx2;
-  t.y2 = ty2;
-  t.st = std::move(st);
+  SetEntAttr(r.txt.att);
+  r.txt.no = 2;
+  SetTextAttr(r.txt);
+  zar::SetValues(r, lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, std::move(st));
 }
 
 void TJGdata::A_Dim(const TZarEntAttr& at, double lx1, double ly1, double lx2, double ly2,
@@ -257,13 +204,10 @@ void TJGdata::A_Dim(const TZarEntAttr& at, double lx1, double ly1, double lx2, d
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
-  if (zar::Coincide(ax1, ay1, ax2, ay2)) return;
+  if (!zar::Sendable<zar::EntKind::Solid2>(ax1, ay1, ax2, ay2)) return;
   TZarEntSld2& r = AppendEnt<zar::EntKind::Solid2>();
   r.Color = w_SlCol;
-  r.x1 = ax1;
-  r.y1 = ay1;
-  r.x2 = ax2;
-  r.y2 = ay2;
+  zar::SetValues(r, ax1, ay1, ax2, ay2);
 }
 
 void TJGdata::A_Solid2(const TZarEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
@@ -271,17 +215,10 @@ void TJGdata::A_Solid2(const TZarEntAttr& at, double ax1, double ay1, double ax2
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-  if (zar::Coincide(ax1, ay1, ax2, ay2) || zar::Coincide(ax2, ay2, ax3, ay3) ||
-      zar::Coincide(ax3, ay3, ax1, ay1))
-    return;
+  if (!zar::Sendable<zar::EntKind::Solid3>(ax1, ay1, ax2, ay2, ax3, ay3)) return;
   TZarEntSld3& r = AppendEnt<zar::EntKind::Solid3>();
   r.Color = w_SlCol;
-  r.x1 = ax1;
-  r.y1 = ay1;
-  r.x2 = ax2;
-  r.y2 = ay2;
-  r.x3 = ax3;
-  r.y3 = ay3;
+  zar::SetValues(r, ax1, ay1, ax2, ay2, ax3, ay3);
 }
 
 void TJGdata::A_Solid3(const TZarEntAttr& at, double ax1, double ay1, double ax2, double ay2,
@@ -291,6 +228,7 @@ void TJGdata::A_Solid3(const TZarEntAttr& at, double ax1, double ay1, double ax2
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                        double ax4, double ay4) {
+  // The reduction itself is the rule (SendRule<Solid4>); a triangle is added as one.
   const double x[4] = {ax1, ax2, ax3, ax4};
   const double y[4] = {ay1, ay2, ay3, ay4};
   const zar::QuadReduction q = zar::ReduceQuad(x, y);
@@ -301,14 +239,7 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
   }
   TZarEntSld4& r = AppendEnt<zar::EntKind::Solid4>();
   r.Color = w_SlCol;
-  r.x1 = ax1;
-  r.y1 = ay1;
-  r.x2 = ax2;
-  r.y2 = ay2;
-  r.x3 = ax3;
-  r.y3 = ay3;
-  r.x4 = ax4;
-  r.y4 = ay4;
+  zar::SetValues(r, ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
 }
 
 void TJGdata::A_Solid4(const TZarEntAttr& at, double ax1, double ay1, double ax2, double ay2,
@@ -327,8 +258,10 @@ void TJGdata::A_Solid4(const TZarEntAttr& at, double ax1, double ay1, double ax2
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
-  if (zar::BadRadius(ar) || zar::NearZero(ah) || !zar::IsSolidCCode(acod)) return;
-  SetArcSolid(AppendEnt<zar::EntKind::SolidC>(), w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
+  if (!zar::Sendable<zar::EntKind::SolidC>(ax, ay, ar, ah, aka, asa, ada, acod)) return;
+  auto& r = AppendEnt<zar::EntKind::SolidC>();
+  r.Color = w_SlCol;
+  zar::SetValues(r, ax, ay, ar, ah, aka, asa, ada, acod);
 }
 
 void TJGdata::A_SolidC(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
@@ -339,8 +272,10 @@ void TJGdata::A_SolidC(const TZarEntAttr& at, double ax, double ay, double ar, d
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
-  if (zar::BadRadius(ar) || zar::NearZero(ah) || !zar::IsSolidDCode(acod)) return;
-  SetArcSolid(AppendEnt<zar::EntKind::SolidE>(), w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
+  if (!zar::Sendable<zar::EntKind::SolidE>(ax, ay, ar, ah, aka, asa, ada, acod)) return;
+  auto& r = AppendEnt<zar::EntKind::SolidE>();
+  r.Color = w_SlCol;
+  zar::SetValues(r, ax, ay, ar, ah, aka, asa, ada, acod);
 }
 
 void TJGdata::A_SolidD(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
@@ -351,8 +286,10 @@ void TJGdata::A_SolidD(const TZarEntAttr& at, double ax, double ay, double ar, d
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  if (zar::BadRing(ar, ari, ah)) return;
-  SetArcSolid(AppendEnt<zar::EntKind::SolidO>(), w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
+  if (!zar::Sendable<zar::EntKind::SolidO>(ax, ay, ar, ah, aka, asa, ada, ari)) return;
+  auto& r = AppendEnt<zar::EntKind::SolidO>();
+  r.Color = w_SlCol;
+  zar::SetValues(r, ax, ay, ar, ah, aka, asa, ada, ari);
 }
 
 void TJGdata::A_SolidO(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
@@ -363,8 +300,10 @@ void TJGdata::A_SolidO(const TZarEntAttr& at, double ax, double ay, double ar, d
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  if (zar::BadRing(ar, ari, ah)) return;
-  SetArcSolid(AppendEnt<zar::EntKind::SolidG>(), w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
+  if (!zar::Sendable<zar::EntKind::SolidG>(ax, ay, ar, ah, aka, asa, ada, ari)) return;
+  auto& r = AppendEnt<zar::EntKind::SolidG>();
+  r.Color = w_SlCol;
+  zar::SetValues(r, ax, ay, ar, ah, aka, asa, ada, ari);
 }
 
 void TJGdata::A_SolidG(const TZarEntAttr& at, double ax, double ay, double ar, double ah,

@@ -1,6 +1,8 @@
 // Entity commands: one output line per entity (three for a dimension, a framed block
 // for a polyline); degenerate geometry sends nothing, and neither does an entity with a
 // number that is not finite (zar::AppendFields refuses it).
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,6 +10,7 @@
 #include <utility>
 
 #include "exchange/ZarCmdText.h"
+#include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
 #include "exchange/ZarRules.h"
 #include <tz37/util/MyFunc.h>
@@ -24,11 +27,35 @@ std::u16string& NewLine(std::u16string_view keyword) {
   return line;
 }
 
+using zar::EntKind;
+
+// A command line begins with its kind's keyword and a space (a line, without keyword, with
+// nothing): keyword k of the kind's host record, as the reader reads it.
+struct CommandKeyword {
+  char16_t text[3] = {};
+  size_t size = 0;
+  constexpr CommandKeyword(const zar::HostRecord& r, int32_t k) {
+    const std::u16string_view w = zar::Keyword(r, k);
+    if (w.empty()) return;
+    text[0] = w[0], text[1] = w[1], text[2] = u' ';
+    size = 3;
+  }
+  constexpr operator std::u16string_view() const { return {text, size}; }
+};
+
+template <EntKind K>
+constexpr CommandKeyword kKeyword{zar::KindOf<K>().input, 0};
+
+template <size_t... k>
+constexpr std::array<CommandKeyword, sizeof...(k)> TextKeywords(std::index_sequence<k...>) {
+  return {CommandKeyword(zar::KindOf<EntKind::Text>().input, static_cast<int32_t>(k))...};
+}
+
 // Text keywords by text kind; any other kind is written as a horizontal text.
-const char16_t* TextKeyword(int32_t no) {
-  static const char16_t* const kKeywords[] = {u"ch ", u"cv ", u"cs ", u"cr ", u"co ",
-                                              u"cp ", u"ct ", u"ck ", u"cz ", u"c2 "};
-  return kKeywords[zar::TextNo(no)];
+std::u16string_view TextKeyword(int32_t no) {
+  static_assert(zar::KeywordCount(zar::KindOf<EntKind::Text>().input) == 10, "kinds 0 to 9");
+  static constexpr auto kKeywords = TextKeywords(std::make_index_sequence<10>());
+  return kKeywords[static_cast<size_t>(zar::TextNo(no))];
 }
 
 // The free text of a text line: a space, a double quote, then the text to the end.
@@ -55,8 +82,8 @@ bool AppendArcSolid(std::u16string& line, double x, double y, double r, double h
 }  // namespace
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
-  if (zar::Coincide(x1, y1, x2, y2)) return DropAttrLines();
-  std::u16string& line = NewLine(u"");
+  if (!zar::Sendable<EntKind::Line>(x1, y1, x2, y2)) return DropAttrLines();
+  std::u16string& line = NewLine(kKeyword<EntKind::Line>);
   if (!zar::AppendFields(line, x1, y1, x2, y2)) return DropAttrLines();
   SendMem(line);
 }
@@ -94,13 +121,13 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
 }
 
 void TJGdata::S_Ten(double x, double y) {
-  std::u16string& line = NewLine(u"pt ");
+  std::u16string& line = NewLine(kKeyword<EntKind::Point>);
   if (!zar::AppendFields(line, x, y)) return DropAttrLines();
   SendMem(line);
 }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
-  std::u16string& line = NewLine(u"pt ");
+  std::u16string& line = NewLine(kKeyword<EntKind::Mark>);
   if (!zar::AppendFields(line, x, y, zar::MarkScale(bai), ang)) return DropAttrLines();
   line += u' ';
   AppendIntStr(line, zar::MarkCode(cod));
@@ -108,22 +135,22 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
-  if (zar::BadRadius(r)) return DropAttrLines();
-  std::u16string& line = NewLine(u"ci ");
+  if (!zar::Sendable<EntKind::Circle>(x, y, r)) return DropAttrLines();
+  std::u16string& line = NewLine(kKeyword<EntKind::Circle>);
   if (!zar::AppendFields(line, x, y, r)) return DropAttrLines();
   SendMem(line);
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-  if (zar::BadRadius(r) || zar::NearZero(h)) return DropAttrLines();
-  std::u16string& line = NewLine(u"ci ");
+  if (!zar::Sendable<EntKind::Arc>(x, y, r, sa, ea, h, ka)) return DropAttrLines();
+  std::u16string& line = NewLine(kKeyword<EntKind::Arc>);
   if (!zar::AppendFields(line, x, y, r, sa, ea, h, ka)) return DropAttrLines();
   SendMem(line);
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
                      const std::u16string& m) {
-  if (zar::NoDirection(x2, y2) || IsBlank(m)) return DropAttrLines();
+  if (!zar::Sendable<EntKind::Text>(no, x1, y1, x2, y2, m)) return DropAttrLines();
   std::u16string& line = NewLine(TextKeyword(no));
   if (!zar::AppendFields(line, x1, y1, x2, y2)) return DropAttrLines();
   AppendQuoted(line, m);
@@ -132,12 +159,13 @@ void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
-  if (zar::Coincide(lx1, ly1, lx2, ly2) || zar::NoDirection(tx2, ty2)) return DropAttrLines();
+  if (!zar::Sendable<EntKind::Dim>(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m))
+    return DropAttrLines();
   // Both numbered lines are built before "msg" goes out: the three lines go together or
   // not at all.
   std::u16string line;
   if (!zar::AppendFields(line, lx1, ly1, lx2, ly2)) return DropAttrLines();
-  std::u16string& text = NewLine(u"cs ");
+  std::u16string& text = NewLine(kKeyword<EntKind::Dim>);
   if (!zar::AppendFields(text, tx1, ty1, tx2, ty2)) return DropAttrLines();
   SendMem(std::u16string(u"msg"));
   SendMem(line);
@@ -152,17 +180,15 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
-  if (zar::Coincide(x1, y1, x2, y2)) return DropAttrLines();
-  std::u16string& line = NewLine(u"sl ");
+  if (!zar::Sendable<EntKind::Solid2>(x1, y1, x2, y2)) return DropAttrLines();
+  std::u16string& line = NewLine(kKeyword<EntKind::Solid2>);
   if (!zar::AppendFields(line, x1, y1, x2, y2)) return DropAttrLines();
   SendMem(line);
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
-  if (zar::Coincide(x1, y1, x2, y2) || zar::Coincide(x2, y2, x3, y3) ||
-      zar::Coincide(x3, y3, x1, y1))
-    return DropAttrLines();
-  std::u16string& line = NewLine(u"sl ");
+  if (!zar::Sendable<EntKind::Solid3>(x1, y1, x2, y2, x3, y3)) return DropAttrLines();
+  std::u16string& line = NewLine(kKeyword<EntKind::Solid3>);
   if (!zar::AppendFields(line, x1, y1, x2, y2, x3, y3)) return DropAttrLines();
   SendMem(line);
 }
@@ -171,45 +197,46 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
                        double x4, double y4) {
   const double x[4] = {x1, x2, x3, x4};
   const double y[4] = {y1, y2, y3, y4};
+  // The reduction itself is the rule (SendRule<Solid4>); a triangle goes out as one.
   const zar::QuadReduction q = zar::ReduceQuad(x, y);
   if (q.corners == 3) {
     S_Solid3(x[q.a], y[q.a], x[q.b], y[q.b], x[q.c], y[q.c]);
     return;
   }
   if (q.corners != 4) return DropAttrLines();
-  std::u16string& line = NewLine(u"sl ");
+  std::u16string& line = NewLine(kKeyword<EntKind::Solid4>);
   if (!zar::AppendFields(line, x1, y1, x2, y2, x3, y3, x4, y4)) return DropAttrLines();
   SendMem(line);
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
-  if (zar::BadRadius(r) || zar::NearZero(h) || !zar::IsSolidCCode(cod)) return DropAttrLines();
-  std::u16string& line = NewLine(u"sc ");
+  if (!zar::Sendable<EntKind::SolidC>(x, y, r, h, ka, sa, da, cod)) return DropAttrLines();
+  std::u16string& line = NewLine(kKeyword<EntKind::SolidC>);
   if (!AppendArcSolid(line, x, y, r, h, ka, sa, da, cod)) return DropAttrLines();
   SendMem(line);
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
-  if (zar::BadRadius(r) || zar::NearZero(h) || !zar::IsSolidDCode(cod)) return DropAttrLines();
-  std::u16string& line = NewLine(u"se ");
+  if (!zar::Sendable<EntKind::SolidE>(x, y, r, h, ka, sa, da, cod)) return DropAttrLines();
+  std::u16string& line = NewLine(kKeyword<EntKind::SolidE>);
   if (!AppendArcSolid(line, x, y, r, h, ka, sa, da, cod)) return DropAttrLines();
   SendMem(line);
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-  if (zar::BadRing(r, ri, h)) return DropAttrLines();
-  std::u16string& line = NewLine(u"so ");
+  if (!zar::Sendable<EntKind::SolidO>(x, y, r, h, ka, sa, da, ri)) return DropAttrLines();
+  std::u16string& line = NewLine(kKeyword<EntKind::SolidO>);
   if (!AppendArcSolid(line, x, y, r, h, ka, sa, da, ri)) return DropAttrLines();
   SendMem(line);
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-  if (zar::BadRing(r, ri, h)) return DropAttrLines();
-  std::u16string& line = NewLine(u"sg ");
+  if (!zar::Sendable<EntKind::SolidG>(x, y, r, h, ka, sa, da, ri)) return DropAttrLines();
+  std::u16string& line = NewLine(kKeyword<EntKind::SolidG>);
   if (!AppendArcSolid(line, x, y, r, h, ka, sa, da, ri)) return DropAttrLines();
   SendMem(line);
 }

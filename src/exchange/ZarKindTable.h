@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
+#include <utility>
 
 #include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
@@ -14,6 +16,12 @@ namespace zar {
 // The entity lists, the entity index and the output buffer grow in blocks of this many
 // entries: a selection of tens of thousands is read without a copy per entity.
 inline constexpr int32_t kGrowthBlock = 1000;
+
+// n rounded up to whole blocks.
+constexpr size_t WholeBlocks(size_t n) {
+  constexpr size_t b = kGrowthBlock;
+  return (n + b - 1) / b * b;
+}
 
 // The count of kind number yn, or -1 when yn names no kind.
 inline int32_t CountOf(const TJGdata& j, int32_t yn) {
@@ -30,6 +38,15 @@ const typename Kind<K>::Record* RecordAt(const TJGdata& j, int32_t no) {
   return no >= 0 && no < j.*Kind<K>::count && static_cast<size_t>(no) < list.size()
              ? &list[static_cast<size_t>(no)]
              : nullptr;
+}
+
+// Stores an entity's values in its record: v in the order of RecordFields<R>::values,
+// which is also the order of the adder's and the command's parameters.
+template <class R, class... V>
+void SetValues(R& r, V&&... v) {
+  static_assert(sizeof...(V) == std::tuple_size_v<decltype(RecordFields<R>::values)>);
+  std::apply([&](const auto&... m) { ((Get(r, m) = std::forward<V>(v)), ...); },
+             RecordFields<R>::values);
 }
 
 }  // namespace zar

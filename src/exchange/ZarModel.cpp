@@ -13,6 +13,17 @@ void Release(std::vector<T>& v) {
   std::vector<T>().swap(v);
 }
 
+// The entity index and lists, emptied and released. The counts go with their lists, so
+// that a call made after all still finds every count within its list.
+void ReleaseEntities(TJGdata& j) {
+  j.EntN = 0;
+  Release(j.EntNo);
+  zar::ForEachKind([&j](const auto& kind) {
+    j.*kind.count = 0;
+    Release(j.*kind.list);
+  });
+}
+
 }  // namespace
 
 TJGdata::TJGdata() {
@@ -59,12 +70,7 @@ void TJGdata::DataInit() {
   LayStat.assign(256, 0);
   LayName.assign(256, std::u16string());
 
-  EntN = 0;
-  Release(EntNo);
-  zar::ForEachKind([this](const auto& kind) {
-    this->*kind.count = 0;
-    Release(this->*kind.list);
-  });
+  ReleaseEntities(*this);
   EntSunLine = TZarEntLine{};
   EntSunLine.att.Col = 1;
   EntSunLine.att.Ltp = 1;
@@ -83,14 +89,7 @@ void TJGdata::DataFree() {
   Release(LayStat);
   Release(LayName);
   Release(IPoints);
-  // The counts go with their lists, so that a call made after all still finds every
-  // count within its list.
-  EntN = 0;
-  Release(EntNo);
-  zar::ForEachKind([this](const auto& kind) {
-    this->*kind.count = 0;
-    Release(this->*kind.list);
-  });
+  ReleaseEntities(*this);
   t_MemN = 0;
   t_AttrOpen = false;
   Release(t_Mem);
@@ -108,7 +107,7 @@ void TJGdata::CopyEntAttr(TZarEntAttr& a1, TZarEntAttr a2) { a1 = a2; }
 
 void TJGdata::AddEntNo(int32_t yn, int32_t no) {
   ++EntN;
-  if (EntN % 1000 == 1) EntNo.resize(static_cast<size_t>(EntN) + 999);
+  if (EntN % zar::kGrowthBlock == 1) EntNo.resize(static_cast<size_t>(EntN) + zar::kGrowthBlock - 1);
   EntNo[static_cast<size_t>(EntN) - 1] = TZarEntNo{yn, no};
 }
 

@@ -323,8 +323,13 @@ RecolourCount CountRecolour(const TJGdata& jg) {
     // The walk's own test: an entry that names no record is passed over.
     WithKind(e.yn, [&](const auto& row) {
       constexpr EntKind K = std::remove_cvref_t<decltype(row)>::kind;
-      if (!RecordAt<K>(jg, e.no)) return;
-      ++(K == EntKind::Block ? c.blocks : c.entities);
+      const auto* r = RecordAt<K>(jg, e.no);
+      if (!r) return;
+      if constexpr (K == EntKind::Block) {
+        ++c.blocks;
+      } else if (SendableRecord<K>(*r) && FiniteValues(*r)) {
+        ++c.entities;
+      }
     });
   }
   return c;

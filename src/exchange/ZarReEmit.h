@@ -14,16 +14,6 @@
 
 namespace zar {
 
-// What RecolourAll would find in jg: the index entries it redraws, and the block insertions
-// of the selection, which it passes over. An entity whose geometry is degenerate or not
-// finite counts, though its command then sends nothing.
-struct RecolourCount {
-  int32_t entities = 0;
-  int32_t blocks = 0;
-};
-RecolourCount CountRecolour(const TJGdata& jg);
-
-
 // The overrides a1..a8 of S_EntAll and S_EntAllp. Only -1 keeps the stored value, except
 // for the layer group and layer, where every value outside 0..15 does.
 struct Overrides {

@@ -1,6 +1,7 @@
 // The exchange file reader: loads ZAR_TEMP.TXT and applies its records to the model.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -90,18 +91,6 @@ int32_t HexDigitAfterKeyword(std::u16string_view f0) {
   return zar::IsLayerNo(v) ? v : 0;
 }
 
-// Solid corners coincide within 1e-12 here, a difference of exactly 1e-12 included; the
-// writer and the builder use their own 1e-10 rule.
-constexpr double kCornerTol = 1e-12;
-
-struct Corner {
-  double x, y;
-};
-
-bool SameCorner(Corner a, Corner b) {
-  return std::fabs(a.x - b.x) <= kCornerTol && std::fabs(a.y - b.y) <= kCornerTol;
-}
-
 // Takes back an append that an exception cut short (see AppendEnt): a count raised past
 // its list's length, or an index entry whose record was never made.
 void DropHalfAppended(TJGdata& j) {
@@ -118,20 +107,52 @@ void DropHalfAppended(TJGdata& j) {
     --j.EntN;
   }
   // An index that grew a block for the entry it lost gives the block back.
-  const size_t blocks = (static_cast<size_t>(j.EntN) + 999) / 1000 * 1000;
+  const size_t blocks = zar::WholeBlocks(static_cast<size_t>(j.EntN));
   if (j.EntNo.size() > blocks) j.EntNo.resize(blocks);
 }
 
-// Gives every list room for as many entities as the file can hold of its kind, counted
-// from the first two characters of each line, so that no list is copied while it grows
-// (the lengths still grow in blocks of 1000). Only UTF-8 and ANSI files are counted: their
-// keywords are single bytes. Room that is never used costs address space, not memory.
-void ReserveLists(TJGdata& j, std::string_view bytes, platform::TextEncoding encoding) {
-  if (encoding != platform::TextEncoding::Utf8 && encoding != platform::TextEncoding::Ansi)
-    return;
-  std::array<size_t, 16> bound{};  // by kind number
-  auto count = [&bound](auto... kinds) { (++bound[static_cast<size_t>(zar::KindNo(kinds))], ...); };
-  using K = zar::EntKind;
+// Which kinds a line can make, by the first two characters of its first field: keyword
+// records by their keywords in the kind table, lines by a first character that can begin a
+// number. A line whose first field is a word is rare; its list then grows as usual.
+class KindsByStart {
+ public:
+  constexpr KindsByStart() {
+    for (const char a : std::string_view("0123456789-+.")) rowOf_[static_cast<size_t>(a)] = kNumber;
+    zar::ForEachKind([this](const auto& row) {
+      const zar::HostRecord& in = row.input;
+      const auto bit = static_cast<uint16_t>(1u << row.number);
+      if (in.keywords.empty()) {
+        for (uint16_t& m : rows_[kNumber]) m |= bit;
+        return;
+      }
+      // A solid of three or four corners may become one of fewer: they share "sl".
+      for (int32_t k = 0; k < zar::KeywordCount(in); ++k) {
+        const std::u16string_view w = zar::Keyword(in, k);
+        uint8_t& r = rowOf_[static_cast<size_t>(w[0])];
+        if (r == 0) r = ++used_;
+        rows_[r][static_cast<size_t>(w[1])] |= bit;
+      }
+    });
+  }
+  // The kinds as bits by kind number.
+  uint16_t Of(char a, char b) const {
+    const auto ua = static_cast<unsigned char>(a), ub = static_cast<unsigned char>(b);
+    if (ua >= 128) return 0;
+    return rows_[rowOf_[ua]][ub < 128 ? ub : 128];
+  }
+
+ private:
+  static constexpr uint8_t kNumber = 1;  // the row of the characters that begin a number
+  std::array<uint8_t, 128> rowOf_{};     // row 0: no kind
+  std::array<std::array<uint16_t, 129>, 8> rows_{};  // column 128: characters from 128 up
+  uint8_t used_ = kNumber;
+};
+
+constexpr KindsByStart kKindsByStart{};
+
+// An upper bound of the entities of each kind (by kind number) that the file holds.
+std::array<size_t, 16> CountByStart(std::string_view bytes) {
+  std::array<size_t, 16> bound{};
   const size_t n = bytes.size();
   size_t i = 0;
   while (i < n) {
@@ -142,48 +163,30 @@ void ReserveLists(TJGdata& j, std::string_view bytes, platform::TextEncoding enc
       ++i;
     const char a = i < n ? bytes[i] : '\0';
     const char b = i + 1 < n ? bytes[i + 1] : '\0';
-    switch (a) {
-      case 'c':
-        if (b == 'i') {
-          count(K::Circle, K::Arc);
-        } else if (b == 's') {
-          count(K::Text, K::Dim);
-        } else if (b != '\0' && std::strchr("hvroptkz2", b)) {
-          count(K::Text);
-        }
-        break;
-      case 'p':
-        if (b == 't') count(K::Point, K::Mark);
-        break;
-      case 'B':
-        if (b == 'L') count(K::Block);
-        break;
-      case 's':
-        // A solid of three or four corners may become one of fewer.
-        if (b == 'l') count(K::Solid2, K::Solid3, K::Solid4);
-        if (b == 'c') count(K::SolidC);
-        if (b == 'e') count(K::SolidE);
-        if (b == 'o') count(K::SolidO);
-        if (b == 'g') count(K::SolidG);
-        break;
-      default:
-        // Lines begin with a number. A line whose first field is a word is rare; its
-        // list then grows as usual.
-        if ((a >= '0' && a <= '9') || a == '-' || a == '+' || a == '.') count(K::Line);
-        break;
-    }
+    for (uint32_t kinds = kKindsByStart.Of(a, b); kinds != 0; kinds &= kinds - 1)
+      ++bound[static_cast<size_t>(std::countr_zero(kinds))];
     i = platform::FindLineBreak(bytes, i);
     if (i + 1 < n && bytes[i] == '\r' && bytes[i + 1] == '\n') ++i;
     ++i;
   }
+  return bound;
+}
+
+// Gives every list room for as many entities as the file can hold of its kind, so that no
+// list is copied while it grows (the lengths still grow in whole blocks). Only UTF-8 and
+// ANSI files are counted: their keywords are single bytes. Room that is never used costs
+// address space, not memory.
+void ReserveLists(TJGdata& j, std::string_view bytes, platform::TextEncoding encoding) {
+  if (encoding != platform::TextEncoding::Utf8 && encoding != platform::TextEncoding::Ansi)
+    return;
+  const std::array<size_t, 16> bound = CountByStart(bytes);
   size_t all = 0;
   for (const size_t k : bound) all += k;
-  auto room = [](size_t k) { return (k + 999) / 1000 * 1000; };
   try {
-    j.EntNo.reserve(j.EntNo.size() + room(all));
+    j.EntNo.reserve(j.EntNo.size() + zar::WholeBlocks(all));
     zar::ForEachKind([&](const auto& row) {
       auto& list = j.*row.list;
-      list.reserve(list.size() + room(bound[static_cast<size_t>(row.number)]));
+      list.reserve(list.size() + zar::WholeBlocks(bound[static_cast<size_t>(row.number)]));
     });
   } catch (const std::bad_alloc&) {
     // The counts are upper bounds; the lists can still grow as far as memory allows.
@@ -258,8 +261,6 @@ void RecordReader::ParseTempLine(std::u16string_view line) {
 // --- Header records: the drawing's description; the working state stays as it is ------------
 
 void RecordReader::ReadHeader(const RecordRow& rec) {
-  using zar::RecordAct;
-  const int32_t n = r_FldN;
   const std::u16string_view f0 = Fld(0);
   switch (rec.act) {
     case RecordAct::DrawingFile:
@@ -276,16 +277,10 @@ void RecordReader::ReadHeader(const RecordRow& rec) {
       j.ZumenYsize = FldNum(2);
       break;
     case RecordAct::MjsW:
-      for (int32_t k = 1; k <= 10; ++k) j.Mojisyu[static_cast<size_t>(k)].MjsW = FldNum(k);
-      break;
     case RecordAct::MjsH:
-      for (int32_t k = 1; k <= 10; ++k) j.Mojisyu[static_cast<size_t>(k)].MjsH = FldNum(k);
-      break;
     case RecordAct::MjsD:
-      for (int32_t k = 1; k <= 10; ++k) j.Mojisyu[static_cast<size_t>(k)].MjsD = FldNum(k);
-      break;
     case RecordAct::MjsC:
-      for (int32_t k = 1; k <= 10; ++k) j.Mojisyu[static_cast<size_t>(k)].MjsC = FldInt(k);
+      ReadTextKinds(rec.act);
       break;
     case RecordAct::Zusun:
       j.Zusun = true;
@@ -298,164 +293,84 @@ void RecordReader::ReadHeader(const RecordRow& rec) {
       break;
     case RecordAct::Rgb: {
       // Values beyond the 356th have no entry and are ignored.
-      const int32_t last = std::min(n - 1, static_cast<int32_t>(j.RGB.size()) - 1);
+      const int32_t last = std::min(r_FldN - 1, static_cast<int32_t>(j.RGB.size()) - 1);
       for (int32_t k = 1; k <= last; ++k) j.RGB[static_cast<size_t>(k)] = FldInt(k);
       break;
     }
     case RecordAct::LGrpName:
-    case RecordAct::LayName: {
-      // A working layer group or layer outside 0..15 (the builder accepts any number)
-      // names no entry; the record then writes nothing.
-      std::u16string* name = nullptr;
-      if (rec.act == RecordAct::LGrpName) {
-        if (zar::IsLayerNo(j.w_LGrp) && static_cast<size_t>(j.w_LGrp) < j.LGrpName.size())
-          name = &j.LGrpName[static_cast<size_t>(j.w_LGrp)];
-      } else if (zar::IsLayerNo(j.w_LGrp) && zar::IsLayerNo(j.w_Lay)) {
-        const size_t e = static_cast<size_t>(16 * j.w_LGrp + j.w_Lay);
-        if (e < j.LayName.size()) name = &j.LayName[e];
-      }
-      if (name == nullptr) break;
-      std::u16string s(From(f0, 3));
-      for (int32_t k = 1; k < n; ++k) {
-        s += u' ';
-        s += Fld(k);
-      }
-      *name = std::move(s);
+    case RecordAct::LayName:
+      ReadLayerName(rec.act);
       break;
-    }
-    case RecordAct::IndPoint: {
-      struct Mark {
-        std::u16string_view text;
-        int32_t code;
-      };
-      static constexpr Mark kMarks[] = {{u"-", 1}, {u"ln", 2}, {u"ci", 3}, {u"ch", 4}};
-      std::u16string_view number = From(f0, 2);
-      int32_t code = 0;
-      for (const Mark& m : kMarks) {
-        const int32_t p = PosOf(m.text, f0);
-        if (p >= 0) {
-          number = Mid(f0, 2, p - 2);
-          code = m.code;
-        }
-      }
-      const int32_t k = ToInt(number);
-      if (k >= 1 && k <= 99 && static_cast<size_t>(k) < j.IPoints.size()) {
-        j.IPoints[static_cast<size_t>(k)] = TZarIndPoint{true, FldNum(1), FldNum(2), code};
-        ++j.IPointN;
-      }
+    case RecordAct::IndPoint:
+      ReadIndPoint();
       break;
-    }
     default:
       break;
+  }
+}
+
+// One value of each of the text kinds 1 to 10: width, height, spacing or colour.
+void RecordReader::ReadTextKinds(RecordAct act) {
+  for (int32_t k = 1; k <= 10; ++k) {
+    TZarMojisyu& m = j.Mojisyu[static_cast<size_t>(k)];
+    if (act == RecordAct::MjsW) m.MjsW = FldNum(k);
+    if (act == RecordAct::MjsH) m.MjsH = FldNum(k);
+    if (act == RecordAct::MjsD) m.MjsD = FldNum(k);
+    if (act == RecordAct::MjsC) m.MjsC = FldInt(k);
+  }
+}
+
+void RecordReader::ReadLayerName(RecordAct act) {
+  // A working layer group or layer outside 0..15 (the builder accepts any number) names no
+  // entry; the record then writes nothing.
+  std::u16string* name = nullptr;
+  if (act == RecordAct::LGrpName) {
+    if (zar::IsLayerNo(j.w_LGrp) && static_cast<size_t>(j.w_LGrp) < j.LGrpName.size())
+      name = &j.LGrpName[static_cast<size_t>(j.w_LGrp)];
+  } else if (zar::IsLayerNo(j.w_LGrp) && zar::IsLayerNo(j.w_Lay)) {
+    const size_t e = static_cast<size_t>(16 * j.w_LGrp + j.w_Lay);
+    if (e < j.LayName.size()) name = &j.LayName[e];
+  }
+  if (name == nullptr) return;
+  std::u16string s(From(Fld(0), 3));
+  for (int32_t k = 1; k < r_FldN; ++k) {
+    s += u' ';
+    s += Fld(k);
+  }
+  *name = std::move(s);
+}
+
+void RecordReader::ReadIndPoint() {
+  struct Mark {
+    std::u16string_view text;
+    int32_t code;
+  };
+  static constexpr Mark kMarks[] = {{u"-", 1}, {u"ln", 2}, {u"ci", 3}, {u"ch", 4}};
+  const std::u16string_view f0 = Fld(0);
+  std::u16string_view number = From(f0, 2);
+  int32_t code = 0;
+  for (const Mark& m : kMarks) {
+    const int32_t p = PosOf(m.text, f0);
+    if (p >= 0) {
+      number = Mid(f0, 2, p - 2);
+      code = m.code;
+    }
+  }
+  const int32_t k = ToInt(number);
+  if (k >= 1 && k <= 99 && static_cast<size_t>(k) < j.IPoints.size()) {
+    j.IPoints[static_cast<size_t>(k)] = TZarIndPoint{true, FldNum(1), FldNum(2), code};
+    ++j.IPointN;
   }
 }
 
 // --- Attribute records: the working attributes for the entities that follow -----------------
 
 void RecordReader::ReadAttribute(const RecordRow& rec) {
-  using zar::RecordAct;
-  const int32_t n = r_FldN;
   const std::u16string_view f0 = Fld(0);
   switch (rec.act) {
-    case RecordAct::LGrp: {
-      const int32_t g = HexDigitAfterKeyword(f0);
-      if (j.w_FlgLGrp) {
-        j.CurLGrp = g;
-        j.w_FlgLGrp = false;
-      }
-      j.w_LGrp = g;
-      if (n >= 2 && static_cast<size_t>(j.w_LGrp) < j.LGrpStat.size())
-        j.LGrpStat[static_cast<size_t>(j.w_LGrp)] = FldInt(1);
-      j.w_CrvFl = false;
-      break;
-    }
-    case RecordAct::Lay: {
-      const int32_t l = HexDigitAfterKeyword(f0);
-      if (j.w_FlgLay) {
-        j.CurLay = l;
-        j.w_FlgLay = false;
-      }
-      j.w_Lay = l;
-      if (n >= 2 && zar::IsLayerNo(j.w_LGrp)) {
-        const size_t e = static_cast<size_t>(16 * j.w_LGrp + j.w_Lay);
-        if (e < j.LayStat.size()) j.LayStat[e] = FldInt(1);
-      }
-      j.w_CrvFl = false;
-      break;
-    }
-    case RecordAct::LineCol: {
-      const int32_t c = ToInt(From(f0, 2));
-      if (j.w_FlgCol) {
-        j.CurCol = c;
-        j.w_FlgCol = false;
-      }
-      j.w_Col = c;
-      if (c == 10 && n >= 2) j.w_SlCol = FldInt(1);
-      j.w_CrvFl = false;
-      break;
-    }
-    case RecordAct::LineType: {
-      const int32_t t = ToInt(From(f0, 2));
-      if (j.w_FlgLtp) {
-        j.CurLtp = t;
-        j.w_FlgLtp = false;
-      }
-      j.w_Ltp = t;
-      j.w_CrvFl = false;
-      break;
-    }
-    case RecordAct::LineWidth: {
-      const int32_t w = ToInt(From(f0, 2));
-      if (j.w_FlgWid) {
-        j.CurWid = w;
-        j.w_FlgWid = false;
-      }
-      j.w_Wid = w;
-      j.w_CrvFl = false;
-      j.WidF = true;
-      break;
-    }
-    case RecordAct::Font: {
-      const std::u16string_view s = From(f0, 3);
-      if (j.CurFont.empty()) j.CurFont = s;
-      j.w_Font = s;
-      j.w_CrvFl = false;
-      break;
-    }
-    case RecordAct::TextKind: {
-      const int32_t k = ToInt(From(f0, 2));
-      const bool size = k == 0 && n >= 5;
-      if (j.w_FlgMjs) {
-        j.CurMjs = k;
-        if (size) {
-          j.CurMjsW = FldNum(1);
-          j.CurMjsH = FldNum(2);
-          j.CurMjsD = FldNum(3);
-          j.CurMjsC = FldInt(4);
-        }
-        j.w_FlgMjs = false;
-      }
-      j.w_Mjs = k;
-      if (size) {
-        j.w_MjsW = FldNum(1);
-        j.w_MjsH = FldNum(2);
-        j.w_MjsD = FldNum(3);
-        j.w_MjsC = FldInt(4);
-      }
-      j.w_CrvFl = false;
-      break;
-    }
-    case RecordAct::Mbs:
-      j.w_Mbs = zar::Mbs(ToInt(Mid(f0, 2, 1)));
-      j.w_CrvFl = false;
-      break;
     case RecordAct::AttrBit:
       j.w_Attr |= rec.arg;  // adding a bit that is clear
-      break;
-    case RecordAct::PointCol:
-      j.w_PtCol = ToInt(From(f0, 2));
-      j.w_CrvFl = false;
-      break;
+      return;
     case RecordAct::IndPointNo: {
       int32_t length = StrLength(f0);
       static constexpr std::u16string_view kMarks[] = {u"ln", u"ci", u"ch"};
@@ -464,17 +379,103 @@ void RecordReader::ReadAttribute(const RecordRow& rec) {
         if (p >= 3) length = p - 3;
       }
       j.w_IPNo = ToInt(Mid(f0, 3, length));
+      return;
+    }
+    case RecordAct::Font: {
+      // The first named font is the current one.
+      const std::u16string_view s = From(f0, 3);
+      if (j.CurFont.empty()) j.CurFont = s;
+      j.w_Font = s;
       break;
     }
+    case RecordAct::Mbs:
+      j.w_Mbs = zar::Mbs(ToInt(Mid(f0, 2, 1)));
+      break;
+    case RecordAct::PointCol:
+      j.w_PtCol = ToInt(From(f0, 2));
+      break;
+    default:
+      ReadSetting(rec.act);
+      break;
+  }
+  j.w_CrvFl = false;
+}
+
+// The settings whose first record in the file gives the drawing's current value as well:
+// layer group, layer, line colour, line type, line width and text kind.
+void RecordReader::ReadSetting(RecordAct act) {
+  const std::u16string_view f0 = Fld(0);
+  const bool layer = act == RecordAct::LGrp || act == RecordAct::Lay;
+  const bool first = SetWorking(act, layer ? HexDigitAfterKeyword(f0) : ToInt(From(f0, 2)));
+  const bool value = r_FldN >= 2;  // a value after the keyword field
+  switch (act) {
+    case RecordAct::LGrp:
+      if (value && static_cast<size_t>(j.w_LGrp) < j.LGrpStat.size())
+        j.LGrpStat[static_cast<size_t>(j.w_LGrp)] = FldInt(1);
+      break;
+    case RecordAct::Lay:
+      if (value && zar::IsLayerNo(j.w_LGrp)) {
+        const size_t e = static_cast<size_t>(16 * j.w_LGrp + j.w_Lay);
+        if (e < j.LayStat.size()) j.LayStat[e] = FldInt(1);
+      }
+      break;
+    case RecordAct::LineCol:
+      if (j.w_Col == 10 && value) j.w_SlCol = FldInt(1);
+      break;
+    case RecordAct::LineWidth:
+      j.WidF = true;
+      break;
+    case RecordAct::TextKind:
+      if (j.w_Mjs == 0 && r_FldN >= 5) ReadFreeSize(first);
+      break;
     default:
       break;
   }
 }
 
+// Sets the working value of setting `act` to v, and the current value too when this is the
+// setting's first record. Returns whether it was.
+bool RecordReader::SetWorking(RecordAct act, int32_t v) {
+  struct Setting {
+    RecordAct act;
+    bool TJGdata::*first;
+    int32_t TJGdata::*current;
+    int32_t TJGdata::*working;
+  };
+  static constexpr Setting kSettings[] = {
+      {RecordAct::LGrp, &TJGdata::w_FlgLGrp, &TJGdata::CurLGrp, &TJGdata::w_LGrp},
+      {RecordAct::Lay, &TJGdata::w_FlgLay, &TJGdata::CurLay, &TJGdata::w_Lay},
+      {RecordAct::LineCol, &TJGdata::w_FlgCol, &TJGdata::CurCol, &TJGdata::w_Col},
+      {RecordAct::LineType, &TJGdata::w_FlgLtp, &TJGdata::CurLtp, &TJGdata::w_Ltp},
+      {RecordAct::LineWidth, &TJGdata::w_FlgWid, &TJGdata::CurWid, &TJGdata::w_Wid},
+      {RecordAct::TextKind, &TJGdata::w_FlgMjs, &TJGdata::CurMjs, &TJGdata::w_Mjs},
+  };
+  for (const Setting& s : kSettings) {
+    if (s.act != act) continue;
+    const bool first = j.*s.first;
+    if (first) {
+      j.*s.current = v;
+      j.*s.first = false;
+    }
+    j.*s.working = v;
+    return first;
+  }
+  return false;
+}
+
+// Text kind 0 with its free size: width, height, spacing and colour.
+void RecordReader::ReadFreeSize(bool first) {
+  const double w = FldNum(1), h = FldNum(2), d = FldNum(3);
+  const int32_t c = FldInt(4);
+  if (first) {
+    j.CurMjsW = w, j.CurMjsH = h, j.CurMjsD = d, j.CurMjsC = c;
+  }
+  j.w_MjsW = w, j.w_MjsH = h, j.w_MjsD = d, j.w_MjsC = c;
+}
+
 // --- Grouping records: polylines and dimension groups ---------------------------------------
 
 void RecordReader::ReadGrouping(const RecordRow& rec) {
-  using zar::RecordAct;
   switch (rec.act) {
     case RecordAct::PolyLine:
       ++j.w_CrvNo;
@@ -496,155 +497,111 @@ void RecordReader::ReadGrouping(const RecordRow& rec) {
 
 // --- Entity records -----------------------------------------------------------------------------
 
-// What a text and a dimension's text take from the working state and the fields.
-void RecordReader::ReadText(TZarEntText& t) {
-  j.SetTextAttr(t);
-  t.x1 = FldNum(1);
-  t.y1 = FldNum(2);
-  t.x2 = FldNum(3);
-  t.y2 = FldNum(4);
-  t.st = Fld(5);
+// The values of a record of kind K (RecordFields<R>::values), one field each from the host
+// record's first value field on. A record read under one of several keywords (a text)
+// takes the keyword's number `arg` as its first value instead.
+template <EntKind K>
+void RecordReader::ReadValues(typename Kind<K>::Record& r, int32_t arg) {
+  constexpr auto& values = RecordFields<typename Kind<K>::Record>::values;
+  constexpr size_t count = std::tuple_size_v<std::remove_cvref_t<decltype(values)>>;
+  constexpr HostRecord in = KindOf<K>().input;
+  constexpr size_t numbered = KeywordCount(in) > 1 ? 1 : 0;
+  if constexpr (numbered == 1) Get(r, std::get<0>(values)) = arg;
+  [&]<size_t... v>(std::index_sequence<v...>) {
+    (Take(Get(r, std::get<v + numbered>(values)), in.first + static_cast<int32_t>(v)), ...);
+  }(std::make_index_sequence<count - numbered>());
 }
 
+// A record of kind K appended with its values, and what it takes from the working state
+// beyond the attributes: a text its style, points and marks the point colour, solids the
+// solid colour.
 template <EntKind K>
-void RecordReader::ReadArcSolid() {
-  auto& s = j.AppendEnt<K>();
-  s.Color = j.w_SlCol;
-  s.cx = FldNum(1), s.cy = FldNum(2), s.cr = FldNum(3), s.he = FldNum(4), s.ka = FldNum(5);
-  s.sa = FldNum(6), s.da = FldNum(7);
-  if constexpr (K == zar::EntKind::SolidC || K == zar::EntKind::SolidE) {
-    s.fl = FldInt(8);
-  } else {
-    s.ri = FldNum(8);
+void RecordReader::ReadKind(const RecordRow& rec) {
+  using enum EntKind;
+  if constexpr (K == Solid3 || K == Solid4) {
+    ReadHostSolid<K>();
+  } else if constexpr (K != Line && K != Dim) {
+    auto& r = j.AppendEnt<K>();
+    if constexpr (K == Text) j.SetTextAttr(r);
+    if constexpr (requires { r.Color; }) r.Color = j.w_SlCol;
+    ReadValues<K>(r, rec.arg);
+    if constexpr (K == Point || K == Mark) r.att.Col = j.w_PtCol;
   }
 }
 
+// A host solid of three or four corners, kept as a solid of as many corners as remain.
+template <EntKind K>
+void RecordReader::ReadHostSolid() {
+  constexpr int corners = K == EntKind::Solid3 ? 3 : 4;
+  double x[4] = {}, y[4] = {};
+  for (int c = 0; c < corners; ++c) {
+    x[c] = FldNum(1 + 2 * c);
+    y[c] = FldNum(2 + 2 * c);
+  }
+  const HostSolidCorners kept = ReduceHostSolid(x, y, corners);
+  if (kept.n == 2) AppendSolid<EntKind::Solid2>(x, y, kept.at);
+  if (kept.n == 3) AppendSolid<EntKind::Solid3>(x, y, kept.at);
+  if (kept.n == 4) AppendSolid<EntKind::Solid4>(x, y, kept.at);
+}
+
+// A solid of kind K with corners at[0], at[1], ... of x and y: its values are the corners'
+// x and y in turn.
+template <EntKind K>
+void RecordReader::AppendSolid(const double x[], const double y[], const int at[]) {
+  auto& s = j.AppendEnt<K>();
+  s.Color = j.w_SlCol;
+  constexpr auto& values = RecordFields<typename Kind<K>::Record>::values;
+  [&]<size_t... c>(std::index_sequence<c...>) {
+    ((Get(s, std::get<2 * c>(values)) = x[at[c]], Get(s, std::get<2 * c + 1>(values)) = y[at[c]]),
+     ...);
+  }(std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(values)>> / 2>());
+}
+
+// Outside a dimension group a line is appended with the open polyline's number; inside one
+// it is the dimension's, kept until its "cs".
+void RecordReader::ReadLine() {
+  if (j.w_DimFl) {
+    j.SetEntAttr(j.EntSunLine.att);
+    j.EntSunLine.CrvNo = 0;
+    ReadValues<EntKind::Line>(j.EntSunLine, 0);
+  } else {
+    TZarEntLine& l = j.AppendEnt<EntKind::Line>();
+    l.CrvNo = j.w_CrvFl ? j.w_CrvNo : 0;
+    ReadValues<EntKind::Line>(l, 0);
+  }
+}
+
+// The "cs" text of a dimension group: a dimension of the group's last line and this text.
+void RecordReader::ReadDimension(const RecordRow& rec) {
+  TZarEntDim& d = j.AppendEnt<EntKind::Dim>();
+  d.lin = j.EntSunLine;
+  d.lin.CrvNo = 0;
+  j.SetEntAttr(d.txt.att);
+  j.SetTextAttr(d.txt);
+  ReadValues<EntKind::Text>(d.txt, rec.arg);
+}
+
+// The readers of the kinds, by kind number.
+template <size_t... k>
+constexpr auto RecordReader::KindReaders(std::index_sequence<k...>) {
+  return std::array<void (RecordReader::*)(const RecordRow&), sizeof...(k) + 1>{
+      nullptr, &RecordReader::ReadKind<static_cast<EntKind>(k + 1)>...};
+}
+
 void RecordReader::ReadEntity(const RecordRow& rec) {
-  using zar::EntKind;
-  using zar::RecordAct;
-  auto corner = [this](int32_t k) { return Corner{FldNum(k), FldNum(k + 1)}; };
-  auto solid2 = [this](Corner a, Corner b) {
-    TZarEntSld2& s = j.AppendEnt<EntKind::Solid2>();
-    s.Color = j.w_SlCol;
-    s.x1 = a.x, s.y1 = a.y, s.x2 = b.x, s.y2 = b.y;
-  };
-  auto solid3 = [this](Corner a, Corner b, Corner c) {
-    TZarEntSld3& s = j.AppendEnt<EntKind::Solid3>();
-    s.Color = j.w_SlCol;
-    s.x1 = a.x, s.y1 = a.y, s.x2 = b.x, s.y2 = b.y, s.x3 = c.x, s.y3 = c.y;
-  };
-  switch (rec.act) {
-    case RecordAct::Circle: {
-      TZarEntCircle& c = j.AppendEnt<EntKind::Circle>();
-      c.cx = FldNum(1), c.cy = FldNum(2), c.cr = FldNum(3);
-      break;
-    }
-    case RecordAct::Arc: {
-      TZarEntArc& a = j.AppendEnt<EntKind::Arc>();
-      a.cx = FldNum(1), a.cy = FldNum(2), a.cr = FldNum(3), a.sa = FldNum(4), a.ea = FldNum(5);
-      a.he = FldNum(6), a.ka = FldNum(7);
-      break;
-    }
-    case RecordAct::Text:
-      if (j.w_DimFl && rec.arg == 2) {
-        TZarEntDim& d = j.AppendEnt<EntKind::Dim>();
-        d.lin.att = j.EntSunLine.att;
-        d.lin.CrvNo = 0;
-        d.lin.x1 = j.EntSunLine.x1, d.lin.y1 = j.EntSunLine.y1;
-        d.lin.x2 = j.EntSunLine.x2, d.lin.y2 = j.EntSunLine.y2;
-        j.SetEntAttr(d.txt.att);
-        d.txt.no = 2;
-        ReadText(d.txt);
-      } else {
-        TZarEntText& t = j.AppendEnt<EntKind::Text>();
-        t.no = rec.arg;
-        ReadText(t);
-      }
-      break;
-    case RecordAct::Point: {
-      TZarEntPnt& pt = j.AppendEnt<EntKind::Point>();
-      pt.px = FldNum(1), pt.py = FldNum(2);
-      pt.att.Col = j.w_PtCol;
-      break;
-    }
-    case RecordAct::Mark: {
-      TZarEntMark& m = j.AppendEnt<EntKind::Mark>();
-      m.px = FldNum(1), m.py = FldNum(2), m.bai = FldNum(3), m.ang = FldNum(4);
-      m.cod = FldInt(5);
-      m.att.Col = j.w_PtCol;
-      break;
-    }
-    case RecordAct::Block: {
-      TZarEntBlk& b = j.AppendEnt<EntKind::Block>();
-      b.px = FldNum(1), b.py = FldNum(2);
-      b.nam = Fld(3);
-      break;
-    }
-    case RecordAct::Solid2:
-      solid2(corner(1), corner(3));
-      break;
-    case RecordAct::Solid3: {
-      const Corner p1 = corner(1), p2 = corner(3), p3 = corner(5);
-      if (SameCorner(p1, p2))
-        solid2(p1, p3);
-      else if (SameCorner(p2, p3))
-        solid2(p1, p2);
-      else
-        solid3(p1, p2, p3);
-      break;
-    }
-    case RecordAct::Solid4: {
-      const Corner p1 = corner(1), p2 = corner(3), p3 = corner(5), p4 = corner(7);
-      if (SameCorner(p1, p2) && SameCorner(p1, p3)) {
-        solid2(p1, p4);
-      } else if (SameCorner(p2, p3) && SameCorner(p2, p4)) {
-        solid2(p1, p2);
-      } else if (SameCorner(p1, p2) && SameCorner(p3, p4)) {
-        solid2(p1, p3);
-      } else if (SameCorner(p4, p1) || SameCorner(p4, p2) || SameCorner(p4, p3)) {
-        solid3(p1, p2, p3);
-      } else if (SameCorner(p3, p1) || SameCorner(p3, p2)) {
-        solid3(p1, p2, p4);
-      } else if (SameCorner(p2, p1)) {
-        solid3(p1, p3, p4);
-      } else {
-        TZarEntSld4& s = j.AppendEnt<EntKind::Solid4>();
-        s.Color = j.w_SlCol;
-        s.x1 = p1.x, s.y1 = p1.y, s.x2 = p2.x, s.y2 = p2.y;
-        s.x3 = p3.x, s.y3 = p3.y, s.x4 = p4.x, s.y4 = p4.y;
-      }
-      break;
-    }
-    case RecordAct::SolidC:
-      ReadArcSolid<EntKind::SolidC>();
-      break;
-    case RecordAct::SolidE:
-      ReadArcSolid<EntKind::SolidE>();
-      break;
-    case RecordAct::SolidO:
-      ReadArcSolid<EntKind::SolidO>();
-      break;
-    case RecordAct::SolidG:
-      ReadArcSolid<EntKind::SolidG>();
-      break;
-    case RecordAct::Line:
-      if (j.w_DimFl) {
-        // Inside a dimension group the line is the dimension's, kept until its "cs".
-        j.SetEntAttr(j.EntSunLine.att);
-        j.EntSunLine.CrvNo = 0;
-        j.EntSunLine.x1 = FldNum(0), j.EntSunLine.y1 = FldNum(1);
-        j.EntSunLine.x2 = FldNum(2), j.EntSunLine.y2 = FldNum(3);
-      } else {
-        TZarEntLine& l = j.AppendEnt<EntKind::Line>();
-        l.CrvNo = j.w_CrvFl ? j.w_CrvNo : 0;
-        l.x1 = FldNum(0), l.y1 = FldNum(1), l.x2 = FldNum(2), l.y2 = FldNum(3);
-      }
-      // A line leaves an open polyline or dimension group open.
-      j.w_Attr = 0;
-      j.w_IPNo = 0;
-      return;
-    default:
-      return;
+  if (rec.kind == EntKind::Line) {
+    ReadLine();
+    // A line leaves an open polyline or dimension group open.
+    j.w_Attr = 0;
+    j.w_IPNo = 0;
+    return;
+  }
+  static constexpr auto kReaders =
+      KindReaders(std::make_index_sequence<static_cast<size_t>(kKindCount)>());
+  if (rec.dimText && j.w_DimFl) {
+    ReadDimension(rec);
+  } else {
+    (this->*kReaders[static_cast<size_t>(KindNo(rec.kind))])(rec);
   }
   // Every other entity record closes the polyline and the dimension group.
   j.w_Attr = 0;

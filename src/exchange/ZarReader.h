@@ -1,28 +1,25 @@
 #pragma once
 // The line layer of the exchange file reader: dividing one line into fields, and the
-// ordered table of the host's records that decides which record a line is. What a record
-// does to the model is ZarReader.cpp.
+// ordered table of the host's records that decides which record a line is (its entity
+// rows come from the kind table). What a record does to the model is ZarReader.cpp.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <tz37/exchange/ZarEntities.h>
 
-class TJGdata;
-struct TZarEntText;
-
 namespace zar {
-
-enum class EntKind : int32_t;
 
 // A line keeps at most this many fields; whatever would follow them is dropped.
 inline constexpr int32_t kMaxFields = 400;
 using FieldEnds = std::array<size_t, kMaxFields>;
 
 struct RecordRow;
+enum class RecordAct : uint8_t;
 
 // Applies the lines of an exchange file to a model, one after another. The field storage
 // is reused from line to line: the fields of the current line stand one after another in
@@ -37,16 +34,35 @@ class RecordReader {
 
  private:
   void ReadHeader(const RecordRow& rec);
+  void ReadTextKinds(RecordAct act);
+  void ReadLayerName(RecordAct act);
+  void ReadIndPoint();
   void ReadAttribute(const RecordRow& rec);
+  void ReadSetting(RecordAct act);
+  bool SetWorking(RecordAct act, int32_t v);
+  void ReadFreeSize(bool first);
   void ReadGrouping(const RecordRow& rec);
   void ReadEntity(const RecordRow& rec);
-  void ReadText(TZarEntText& t);
+  void ReadLine();
+  void ReadDimension(const RecordRow& rec);
   template <EntKind K>
-  void ReadArcSolid();
+  void ReadKind(const RecordRow& rec);
+  template <size_t... k>
+  static constexpr auto KindReaders(std::index_sequence<k...>);
+  template <EntKind K>
+  void ReadValues(typename Kind<K>::Record& r, int32_t arg);
+  template <EntKind K>
+  void ReadHostSolid();
+  template <EntKind K>
+  void AppendSolid(const double x[], const double y[], const int at[]);
   // Field k of the current line as text, number and integer; empty or 0 past the last.
   std::u16string_view Fld(int32_t k) const;
   double FldNum(int32_t k) const;
   int32_t FldInt(int32_t k) const;
+  // Field k into a value of the record's own type.
+  void Take(double& v, int32_t k) const { v = FldNum(k); }
+  void Take(int32_t& v, int32_t k) const { v = FldInt(k); }
+  void Take(std::u16string& v, int32_t k) const { v = Fld(k); }
 
   TJGdata& j;
   std::u16string r_Fld;
@@ -86,9 +102,9 @@ enum class RecordAct : uint8_t {
   LGrp, Lay, LineCol, LineType, LineWidth, Font, TextKind, Mbs, AttrBit, PointCol, IndPointNo,
   // Grouping: polylines and dimension groups.
   PolyLine, DimGroup, GroupEnd,
-  // Entity: appends an entity (a line inside a dimension group is kept for the dimension).
-  Circle, Arc, Text, Point, Mark, Block, Solid2, Solid3, Solid4, SolidC, SolidE, SolidO,
-  SolidG, Line,
+  // Entity: appends an entity of the row's kind (a line inside a dimension group is kept
+  // for the dimension).
+  Entity,
 };
 
 enum class RecordFamily : uint8_t { Header, Attribute, Grouping, Entity };
@@ -96,7 +112,7 @@ enum class RecordFamily : uint8_t { Header, Attribute, Grouping, Entity };
 constexpr RecordFamily FamilyOf(RecordAct act) {
   if (act < RecordAct::LGrp) return RecordFamily::Header;
   if (act < RecordAct::PolyLine) return RecordFamily::Attribute;
-  if (act < RecordAct::Circle) return RecordFamily::Grouping;
+  if (act < RecordAct::Entity) return RecordFamily::Grouping;
   return RecordFamily::Entity;
 }
 
@@ -106,13 +122,17 @@ struct RecordRow {
   FieldCount count;
   int32_t n;
   RecordAct act;
-  int32_t arg;  // the bit of "z1".."z5", the text keyword number of a text record
+  int32_t arg;  // the bit of "z1".."z5", the keyword number of an entity record
+  EntKind kind{};  // the kind that an entity record appends
+  // Inside a dimension group the record appends a dimension instead (the "cs" text).
+  bool dimText = false;
 };
 
-// The records in the order in which they are tried; the first row that a line satisfies
-// decides. Rows of one keyword differ in their field counts, and a keyword that begins
-// with another one's ("lgn" and "lg", "cn$" and "cn") comes first, else it is never chosen.
-inline constexpr RecordRow kRecords[] = {
+// The records other than entities in the order in which they are tried; the first row
+// that a line satisfies decides. Rows of one keyword differ in their field counts, and a
+// keyword that begins with another one's ("lgn" and "lg", "cn$" and "cn") comes first, else
+// it is never chosen.
+inline constexpr RecordRow kOtherRecords[] = {
     {u"file=", KeyMatch::Anywhere, FieldCount::Any, 0, RecordAct::DrawingFile, 0},
     {u"hk", KeyMatch::Whole, FieldCount::AtLeast, 2, RecordAct::Jikukaku, 0},
     {u"hs", KeyMatch::Whole, FieldCount::AtLeast, 17, RecordAct::LGrpScale, 0},
@@ -145,31 +165,75 @@ inline constexpr RecordRow kRecords[] = {
     {u"#", KeyMatch::Whole, FieldCount::Any, 0, RecordAct::GroupEnd, 0},
     {u"hp", KeyMatch::Leading, FieldCount::AtLeast, 3, RecordAct::IndPoint, 0},
     {u"hhp", KeyMatch::Leading, FieldCount::Any, 0, RecordAct::IndPointNo, 0},
-    {u"ci", KeyMatch::Whole, FieldCount::Exactly, 4, RecordAct::Circle, 0},
-    {u"ci", KeyMatch::Whole, FieldCount::AtLeast, 8, RecordAct::Arc, 0},
-    {u"ch", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 0},
-    {u"cv", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 1},
-    {u"cs", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 2},
-    {u"cr", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 3},
-    {u"co", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 4},
-    {u"cp", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 5},
-    {u"ct", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 6},
-    {u"ck", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 7},
-    {u"cz", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 8},
-    {u"c2", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Text, 9},
-    {u"pt", KeyMatch::Whole, FieldCount::Exactly, 3, RecordAct::Point, 0},
-    {u"pt", KeyMatch::Whole, FieldCount::AtLeast, 6, RecordAct::Mark, 0},
-    {u"BL", KeyMatch::Whole, FieldCount::AtLeast, 4, RecordAct::Block, 0},
-    {u"sl", KeyMatch::Whole, FieldCount::Exactly, 5, RecordAct::Solid2, 0},
-    {u"sl", KeyMatch::Whole, FieldCount::Exactly, 7, RecordAct::Solid3, 0},
-    {u"sl", KeyMatch::Whole, FieldCount::AtLeast, 9, RecordAct::Solid4, 0},
-    {u"sc", KeyMatch::Whole, FieldCount::AtLeast, 9, RecordAct::SolidC, 0},
-    {u"se", KeyMatch::Whole, FieldCount::AtLeast, 9, RecordAct::SolidE, 0},
-    {u"so", KeyMatch::Whole, FieldCount::AtLeast, 9, RecordAct::SolidO, 0},
-    {u"sg", KeyMatch::Whole, FieldCount::AtLeast, 9, RecordAct::SolidG, 0},
-    // Four fields that no keyword took: a line, its first field read as a number.
-    {u"", KeyMatch::Any, FieldCount::Exactly, 4, RecordAct::Line, 0},
 };
+
+namespace detail {
+
+// Whether keyword w of an entity record makes a dimension inside a dimension group: some
+// kind is read only there, under the same keyword.
+constexpr bool DimensionKeyword(std::u16string_view w) {
+  bool dim = false;
+  ForEachKind([&](const auto& row) {
+    const HostRecord& in = row.input;
+    for (int32_t k = 0; k < KeywordCount(in); ++k) dim = dim || (in.inDimGroup && Keyword(in, k) == w);
+  });
+  return dim;
+}
+
+// One row per keyword of every kind that is not read only inside a dimension group, in kind
+// order; a kind without keyword (the line: four fields that no keyword took) comes last,
+// after every keyword has had its chance.
+template <class F>
+constexpr void ForEachEntityRow(F&& f) {
+  for (const bool keyless : {false, true}) {
+    ForEachKind([&](const auto& row) {
+      const HostRecord& in = row.input;
+      if (in.inDimGroup || in.keywords.empty() != keyless) return;
+      if (keyless) {
+        f(RecordRow{u"", KeyMatch::Any, in.count, in.n, RecordAct::Entity, 0, row.kind});
+        return;
+      }
+      for (int32_t k = 0; k < KeywordCount(in); ++k)
+        f(RecordRow{Keyword(in, k), KeyMatch::Whole, in.count, in.n, RecordAct::Entity, k,
+                    row.kind, DimensionKeyword(Keyword(in, k))});
+    });
+  }
+}
+
+constexpr size_t EntityRowCount() {
+  size_t n = 0;
+  ForEachEntityRow([&](const RecordRow&) { ++n; });
+  return n;
+}
+
+constexpr auto AllRecords() {
+  constexpr size_t others = std::size(kOtherRecords);
+  std::array<RecordRow, others + EntityRowCount()> rows{};
+  size_t k = 0;
+  for (const RecordRow& r : kOtherRecords) rows[k++] = r;
+  ForEachEntityRow([&](const RecordRow& r) { rows[k++] = r; });
+  return rows;
+}
+
+}  // namespace detail
+
+// Every record in the order in which they are tried: the others, then the entities'.
+inline constexpr auto kRecords = detail::AllRecords();
+
+namespace detail {
+// A kind read only inside a dimension group is read from the row of its keyword, which must
+// ask for the same number of fields.
+constexpr bool DimensionRowsAgree() {
+  bool ok = true;
+  ForEachKind([&](const auto& kind) {
+    if (!kind.input.inDimGroup) return;
+    for (const RecordRow& r : kRecords)
+      if (r.dimText) ok = ok && r.count == kind.input.count && r.n == kind.input.n;
+  });
+  return ok;
+}
+static_assert(DimensionRowsAgree());
+}  // namespace detail
 
 inline constexpr int32_t kRecordCount = static_cast<int32_t>(std::size(kRecords));
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "exchange/ZarCmdText.h"
+#include "exchange/ZarKindTable.h"
 #include <tz37/exchange/ZarGaibu.h>
 #include "platform/Files.h"
 #include "platform/TextFile.h"
@@ -17,19 +18,19 @@ void TJGdata::SendMem(const std::u16string& s) { SendMem(std::u16string(s)); }
 void TJGdata::SendMem(std::u16string&& s) {
   t_AttrOpen = false;
   ++t_MemN;
-  // The visible length grows in blocks of 1000 lines. The capacity is set for the model
+  // The visible length grows in whole blocks of lines. The capacity is set for the model
   // at the first line (a stream holds about one line and a quarter per entity), so that
   // a long stream is not copied as it grows; beyond that it grows geometrically.
-  if (t_MemN % 1000 == 1) {
+  if (t_MemN % zar::kGrowthBlock == 1) {
     if (t_MemN == 1) ReserveMem();
-    t_Mem.resize(static_cast<size_t>(t_MemN) + 999);
+    t_Mem.resize(static_cast<size_t>(t_MemN) + zar::kGrowthBlock - 1);
   }
   t_Mem[static_cast<size_t>(t_MemN) - 1] = std::move(s);
 }
 
 void TJGdata::ReserveMem() {
   const size_t entities = EntN > 0 ? static_cast<size_t>(EntN) : 0;
-  const size_t want = (entities + entities / 2 + 999) / 1000 * 1000 + 1000;
+  const size_t want = zar::WholeBlocks(entities + entities / 2) + zar::kGrowthBlock;
   try {
     if (t_Mem.capacity() < want) t_Mem.reserve(want);
   } catch (const std::bad_alloc&) {

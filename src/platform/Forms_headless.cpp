@@ -6,6 +6,7 @@
 
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/FormsTesting.h"
 
 namespace platform {
 

@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
 #include "fuzz/ModelCheck.h"
 #include "fuzz/ReaderCheck.h"
@@ -158,26 +159,14 @@ class Input {
   size_t pos_ = 0;
 };
 
-// The per-kind lists, for code that works on any kind: f(list, count).
+// The per-kind lists, for code that works on any kind: f(list, count). A number that names
+// no kind stands for the lines.
 template <class F>
 auto OnList(TJGdata& j, int32_t kind, F&& f) {
-  switch (kind) {
-    case 2: return f(j.EntCirc, j.EntCircN);
-    case 3: return f(j.EntArc, j.EntArcN);
-    case 4: return f(j.EntText, j.EntTextN);
-    case 5: return f(j.EntPnt, j.EntPntN);
-    case 6: return f(j.EntMark, j.EntMarkN);
-    case 7: return f(j.EntDim, j.EntDimN);
-    case 8: return f(j.EntBlk, j.EntBlkN);
-    case 9: return f(j.EntSld2, j.EntSld2N);
-    case 10: return f(j.EntSld3, j.EntSld3N);
-    case 11: return f(j.EntSld4, j.EntSld4N);
-    case 12: return f(j.EntSldC, j.EntSldCN);
-    case 13: return f(j.EntSldE, j.EntSldEN);
-    case 14: return f(j.EntSldO, j.EntSldON);
-    case 15: return f(j.EntSldG, j.EntSldGN);
-    default: return f(j.EntLine, j.EntLineN);
-  }
+  decltype(f(j.EntLine, j.EntLineN)) out{};
+  if (!zar::WithKind(kind, [&](const auto& row) { out = f(j.*row.list, j.*row.count); }))
+    out = f(j.EntLine, j.EntLineN);
+  return out;
 }
 
 int32_t Count(TJGdata& j, int32_t kind) {
@@ -383,26 +372,28 @@ class Runner {
   // carry exactly the block as it was before the call, even when it was taken from a
   // record of the list that grew.
   template <class Plain, class WithAttr>
-  void Adder(int32_t kind, int times, Plain plain, WithAttr with) {
+  void Adder(zar::EntKind kind, int times, Plain plain, WithAttr with) {
     const bool useAttr = (in_.Byte() & 1) != 0;
     if (!useAttr) return Rep(times, [&] { plain(); });
     const AttrArg at = AttrArg::Read(in_);
     Rep(times, [&] {
       const TZarEntAttr& ref = at.Get(jg_);
       const TZarEntAttr want = ref;
-      const int32_t before = Count(jg_, kind);
+      const int32_t before = Count(jg_, zar::KindNo(kind));
       const int32_t before3 = jg_.EntSld3N;
       with(ref);
       CheckAddedAttr(kind, before, want);
-      if (kind == 11 && Count(jg_, 11) == before) CheckAddedAttr(10, before3, want);
+      // A quadrilateral may come out as a triangle.
+      if (kind == zar::EntKind::Solid4 && Count(jg_, zar::KindNo(kind)) == before)
+        CheckAddedAttr(zar::EntKind::Solid3, before3, want);
     });
   }
 
-  void CheckAddedAttr(int32_t kind, int32_t before, const TZarEntAttr& want) {
-    const int32_t n = Count(jg_, kind);
+  void CheckAddedAttr(zar::EntKind kind, int32_t before, const TZarEntAttr& want) {
+    const int32_t n = Count(jg_, zar::KindNo(kind));
     if (n == before) return;
     if (n != before + 1) return Fail("an adder added more than one record");
-    const bool ok = OnList(jg_, kind, [&](auto& list, int32_t cnt) {
+    const bool ok = OnList(jg_, zar::KindNo(kind), [&](auto& list, int32_t cnt) {
       const auto& r = list[static_cast<size_t>(cnt) - 1];
       if constexpr (std::is_same_v<std::decay_t<decltype(r)>, TZarEntDim>) {
         TZarEntAttr t = want;
@@ -412,7 +403,7 @@ class Runner {
         return SameAttr(r.att, want);
       }
     });
-    if (!ok) Fail("the attribute block of kind " + std::to_string(kind) + " was not copied");
+    if (!ok) Fail("the attribute block of kind " + std::to_string(zar::KindNo(kind)) + " was not copied");
   }
 
   void Step(Op op, int times) {
@@ -471,33 +462,33 @@ class Runner {
       }
       case Op::A_Line: {
         const Reals r = Reals::Read(in, 4);
-        Adder(1, times, [&] { j.A_Line(r.v[0], r.v[1], r.v[2], r.v[3]); },
+        Adder(zar::EntKind::Line, times, [&] { j.A_Line(r.v[0], r.v[1], r.v[2], r.v[3]); },
               [&](const TZarEntAttr& at) { j.A_Line(at, r.v[0], r.v[1], r.v[2], r.v[3]); });
         break;
       }
       case Op::A_Ten: {
         const Reals r = Reals::Read(in, 2);
-        Adder(5, times, [&] { j.A_Ten(r.v[0], r.v[1]); },
+        Adder(zar::EntKind::Point, times, [&] { j.A_Ten(r.v[0], r.v[1]); },
               [&](const TZarEntAttr& at) { j.A_Ten(at, r.v[0], r.v[1]); });
         break;
       }
       case Op::A_Mark: {
         const Reals r = Reals::Read(in, 4);
         const int32_t c = in.Int();
-        Adder(6, times, [&] { j.A_Mark(r.v[0], r.v[1], r.v[2], r.v[3], c); },
+        Adder(zar::EntKind::Mark, times, [&] { j.A_Mark(r.v[0], r.v[1], r.v[2], r.v[3], c); },
               [&](const TZarEntAttr& at) { j.A_Mark(at, r.v[0], r.v[1], r.v[2], r.v[3], c); });
         break;
       }
       case Op::A_Circle: {
         const Reals r = Reals::Read(in, 3);
-        Adder(2, times, [&] { j.A_Circle(r.v[0], r.v[1], r.v[2]); },
+        Adder(zar::EntKind::Circle, times, [&] { j.A_Circle(r.v[0], r.v[1], r.v[2]); },
               [&](const TZarEntAttr& at) { j.A_Circle(at, r.v[0], r.v[1], r.v[2]); });
         break;
       }
       case Op::A_Arc: {
         const Reals r = Reals::Read(in, 7);
         const auto& v = r.v;
-        Adder(3, times, [&] { j.A_Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6]); },
+        Adder(zar::EntKind::Arc, times, [&] { j.A_Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6]); },
               [&](const TZarEntAttr& at) { j.A_Arc(at, v[0], v[1], v[2], v[3], v[4], v[5], v[6]); });
         break;
       }
@@ -506,7 +497,7 @@ class Runner {
         const Reals r = Reals::Read(in, 4);
         const TextArg t = TextArg::Read(in, cost_);
         const auto& v = r.v;
-        Adder(4, times, [&] { j.A_Text(no, v[0], v[1], v[2], v[3], t.Get(j)); },
+        Adder(zar::EntKind::Text, times, [&] { j.A_Text(no, v[0], v[1], v[2], v[3], t.Get(j)); },
               [&](const TZarEntAttr& at) { j.A_Text(at, no, v[0], v[1], v[2], v[3], t.Get(j)); });
         break;
       }
@@ -514,7 +505,7 @@ class Runner {
         const Reals r = Reals::Read(in, 8);
         const TextArg t = TextArg::Read(in, cost_);
         const auto& v = r.v;
-        Adder(7, times,
+        Adder(zar::EntKind::Dim, times,
               [&] { j.A_Dim(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], t.Get(j)); },
               [&](const TZarEntAttr& at) {
                 j.A_Dim(at, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], t.Get(j));
@@ -524,21 +515,21 @@ class Runner {
       case Op::A_Solid2: {
         const Reals r = Reals::Read(in, 4);
         const auto& v = r.v;
-        Adder(9, times, [&] { j.A_Solid2(v[0], v[1], v[2], v[3]); },
+        Adder(zar::EntKind::Solid2, times, [&] { j.A_Solid2(v[0], v[1], v[2], v[3]); },
               [&](const TZarEntAttr& at) { j.A_Solid2(at, v[0], v[1], v[2], v[3]); });
         break;
       }
       case Op::A_Solid3: {
         const Reals r = Reals::Read(in, 6);
         const auto& v = r.v;
-        Adder(10, times, [&] { j.A_Solid3(v[0], v[1], v[2], v[3], v[4], v[5]); },
+        Adder(zar::EntKind::Solid3, times, [&] { j.A_Solid3(v[0], v[1], v[2], v[3], v[4], v[5]); },
               [&](const TZarEntAttr& at) { j.A_Solid3(at, v[0], v[1], v[2], v[3], v[4], v[5]); });
         break;
       }
       case Op::A_Solid4: {
         const Reals r = Reals::Read(in, 8);
         const auto& v = r.v;
-        Adder(11, times, [&] { j.A_Solid4(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); },
+        Adder(zar::EntKind::Solid4, times, [&] { j.A_Solid4(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); },
               [&](const TZarEntAttr& at) {
                 j.A_Solid4(at, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
               });
@@ -550,12 +541,12 @@ class Runner {
         const int32_t c = in.Int();
         const auto& v = r.v;
         if (op == Op::A_SolidC) {
-          Adder(12, times, [&] { j.A_SolidC(v[0], v[1], v[2], v[3], v[4], v[5], v[6], c); },
+          Adder(zar::EntKind::SolidC, times, [&] { j.A_SolidC(v[0], v[1], v[2], v[3], v[4], v[5], v[6], c); },
                 [&](const TZarEntAttr& at) {
                   j.A_SolidC(at, v[0], v[1], v[2], v[3], v[4], v[5], v[6], c);
                 });
         } else {
-          Adder(13, times, [&] { j.A_SolidD(v[0], v[1], v[2], v[3], v[4], v[5], v[6], c); },
+          Adder(zar::EntKind::SolidE, times, [&] { j.A_SolidD(v[0], v[1], v[2], v[3], v[4], v[5], v[6], c); },
                 [&](const TZarEntAttr& at) {
                   j.A_SolidD(at, v[0], v[1], v[2], v[3], v[4], v[5], v[6], c);
                 });
@@ -567,12 +558,12 @@ class Runner {
         const Reals r = Reals::Read(in, 8);
         const auto& v = r.v;
         if (op == Op::A_SolidO) {
-          Adder(14, times, [&] { j.A_SolidO(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); },
+          Adder(zar::EntKind::SolidO, times, [&] { j.A_SolidO(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); },
                 [&](const TZarEntAttr& at) {
                   j.A_SolidO(at, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
                 });
         } else {
-          Adder(15, times, [&] { j.A_SolidG(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); },
+          Adder(zar::EntKind::SolidG, times, [&] { j.A_SolidG(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); },
                 [&](const TZarEntAttr& at) {
                   j.A_SolidG(at, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
                 });

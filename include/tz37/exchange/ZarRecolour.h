@@ -35,6 +35,21 @@ using Progress = std::function<bool(int32_t i, int32_t n)>;
 ///   itself).
 void RecolourAll(TJGdata& jg, int32_t choice, const Progress& progress);
 
+/// What RecolourAll() would find in a model, for telling the user before it runs.
+struct RecolourCount {
+  /// The index entries whose entity RecolourAll() redraws: each names a record (see
+  /// VisitEntity()) that is no block insertion, whose entity command accepts its geometry
+  /// (a line or solid with distinct corners, a usable radius, a text with a direction and
+  /// a text, ...), and whose numbers are all finite. An entity that fails sends nothing.
+  int32_t entities = 0;
+  /// The index entries that name a block insertion, which RecolourAll() passes over.
+  int32_t blocks = 0;
+};
+
+/// Counts what RecolourAll() would redraw and pass over in `jg`, without sending anything.
+/// Entries that name no record count in neither.
+RecolourCount CountRecolour(const TJGdata& jg);
+
 /// @}
 
 }  // namespace zar
