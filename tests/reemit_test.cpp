@@ -4,15 +4,21 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <random>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ReEmitReference.h"
 #include "WriterLines.h"
 #include "ZarProbe.h"
 #include <tz37/exchange/ZarGaibu.h>
+#include <tz37/exchange/ZarRecolour.h>
 #include "platform/KeyState.h"
 #include <tz37/util/MyFunc.h>
 
@@ -80,6 +86,75 @@ Lines Emit(const std::function<void(TJGdata&)>& build, const Overrides& a, bool 
   j.S_Init();
   grouped ? EntAllp(j, a) : EntAll(j, a);
   return tztest::SentLines(j);
+}
+
+// --- The dialog's count ------------------------------------------------------------------
+
+// Whether a sent line is an entity's own, not one of the attribute lines before it: the
+// numbers of a line, or a line that begins with an entity keyword.
+bool EntityLine(const std::string& line) {
+  static const std::set<std::string> kKeywords = {"ci", "ch", "cv", "cs", "cr", "co", "cp",
+                                                  "ct", "ck", "cz", "c2", "pt", "msg", "sl",
+                                                  "sc", "se", "so", "sg"};
+  if (!line.empty() && (std::isdigit(static_cast<unsigned char>(line[0])) || line[0] == '-'))
+    return true;
+  return kKeywords.count(line.substr(0, line.find(' '))) > 0;
+}
+
+// The count that the dialog shows before OK is of the entities whose lines OK writes: one
+// entity at a time, as the reader or the builder stores it, degenerate or not finite too.
+TEST(RecolourCount, CountsTheEntitiesThatOkRedraws) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Row {
+    const char* what;
+    std::function<void(TJGdata&)> add;
+    int32_t entities, blocks;
+  };
+  auto read = [](std::initializer_list<std::u16string_view> list) {
+    return [lines = std::vector<std::u16string_view>(list)](TJGdata& j) {
+      TJGdataProbe p{j};
+      for (std::u16string_view l : lines) p.ParseTempLine(l);
+    };
+  };
+  const Row rows[] = {
+      {"line", read({u"0 0 1 0"}), 1, 0},
+      {"line of one point", read({u"2 2 2 2"}), 0, 0},
+      {"line not finite", [&](TJGdata& j) { j.A_Line(0, 0, nan, 1); }, 0, 0},
+      {"circle", read({u"ci 0 0 1"}), 1, 0},
+      {"circle without radius", read({u"ci 0 0 0"}), 0, 0},
+      {"circle not finite", [&](TJGdata& j) { j.A_Circle(inf, 0, 1); }, 0, 0},
+      {"arc with ratio 0", read({u"ci 0 0 1 0 90 0 0"}), 0, 0},
+      {"text", read({u"ch 0 0 1 0 \"t"}), 1, 0},
+      {"text without direction", read({u"ch 0 0 0 0 \"t"}), 0, 0},
+      {"text without text", read({u"ch 0 0 1 0 \""}), 0, 0},
+      {"point", read({u"pt 1 2"}), 1, 0},
+      {"mark of scale 0 and a bad code", read({u"pt 1 2 0 0 99"}), 1, 0},
+      {"mark not finite", [&](TJGdata& j) { j.A_Mark(1, 2, 1, nan, 0); }, 0, 0},
+      {"dimension", read({u"msg", u"0 0 1 0", u"cs 0 0 1 0 \"1"}), 1, 0},
+      {"dimension of one point", read({u"msg", u"1 1 1 1", u"cs 0 0 1 0 \"1"}), 0, 0},
+      {"block insertion", read({u"BL 0 0 b"}), 0, 1},
+      {"two-point solid of one point", read({u"sl 0 0 0 0 0 0 0 0"}), 0, 0},
+      {"three-point solid", read({u"sl 0 0 1 0 1 1"}), 1, 0},
+      {"four-point solid", read({u"sl 0 0 1 0 1 1 0 1"}), 1, 0},
+      {"four-point solid of one side", read({u"sl 0 0 1e-11 0 1 1 1 1.00000000005"}), 0, 0},
+      {"arc solid sc with code 5", read({u"sc 0 0 1 1 0 0 90 5"}), 1, 0},
+      {"arc solid se with code 5", read({u"se 0 0 1 1 0 0 90 5"}), 0, 0},
+      {"ring solid", read({u"so 0 0 2 1 0 0 90 1"}), 1, 0},
+      {"ring solid of a larger inner radius", read({u"sg 0 0 1 1 0 0 90 2"}), 0, 0},
+  };
+  for (const Row& r : rows) {
+    TJGdata j;
+    r.add(j);
+    ASSERT_EQ(j.EntN, 1) << r.what;
+    const zar::RecolourCount c = zar::CountRecolour(j);
+    EXPECT_EQ(c.entities, r.entities) << r.what;
+    EXPECT_EQ(c.blocks, r.blocks) << r.what;
+    j.S_Init();
+    zar::RecolourAll(j, 1, {});
+    const Lines sent = tztest::SentLines(j);
+    EXPECT_EQ(std::any_of(sent.begin(), sent.end(), EntityLine), c.entities == 1) << r.what;
+  }
 }
 
 // --- Per kind ------------------------------------------------------------------------------

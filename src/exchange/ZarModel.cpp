@@ -107,7 +107,8 @@ void TJGdata::CopyEntAttr(TZarEntAttr& a1, TZarEntAttr a2) { a1 = a2; }
 
 void TJGdata::AddEntNo(int32_t yn, int32_t no) {
   ++EntN;
-  if (EntN % zar::kGrowthBlock == 1) EntNo.resize(static_cast<size_t>(EntN) + zar::kGrowthBlock - 1);
+  if (EntN % zar::kGrowthBlock == 1)
+    EntNo.resize(static_cast<size_t>(EntN) + zar::kGrowthBlock - 1);
   EntNo[static_cast<size_t>(EntN) - 1] = TZarEntNo{yn, no};
 }
 

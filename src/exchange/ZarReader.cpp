@@ -241,7 +241,7 @@ void RecordReader::ParseTempLine(std::u16string_view line) {
   if (r_FldN == 1 && f0.empty()) return;
   const int32_t row = zar::FindRecord(f0, r_FldN);
   if (row < 0) return;
-  const zar::RecordRow& rec = zar::kRecords[row];
+  const zar::RecordRow& rec = zar::kRecords[static_cast<size_t>(row)];
   switch (zar::FamilyOf(rec.act)) {
     case zar::RecordFamily::Header:
       ReadHeader(rec);

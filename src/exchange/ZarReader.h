@@ -175,7 +175,8 @@ constexpr bool DimensionKeyword(std::u16string_view w) {
   bool dim = false;
   ForEachKind([&](const auto& row) {
     const HostRecord& in = row.input;
-    for (int32_t k = 0; k < KeywordCount(in); ++k) dim = dim || (in.inDimGroup && Keyword(in, k) == w);
+    for (int32_t k = 0; k < KeywordCount(in); ++k)
+      dim = dim || (in.inDimGroup && Keyword(in, k) == w);
   });
   return dim;
 }
@@ -270,7 +271,7 @@ constexpr bool RowMatches(const RecordRow& r, std::u16string_view f0, int32_t n)
 // The row chosen by trying every row in order; -1 when none holds.
 constexpr int32_t FindRecordInOrder(std::u16string_view f0, int32_t n) {
   for (int32_t r = 0; r < kRecordCount; ++r)
-    if (RowMatches(kRecords[r], f0, n)) return r;
+    if (RowMatches(kRecords[static_cast<size_t>(r)], f0, n)) return r;
   return -1;
 }
 
@@ -290,7 +291,7 @@ constexpr RecordIndex BuildRecordIndex() {
   for (size_t c = 0; c < 128; ++c) {
     ix.start[c] = static_cast<uint8_t>(k);
     for (int32_t r = 1; r + 1 < kRecordCount; ++r)
-      if (kRecords[r].key[0] == c) ix.rows[k++] = static_cast<uint8_t>(r);
+      if (kRecords[static_cast<size_t>(r)].key[0] == c) ix.rows[k++] = static_cast<uint8_t>(r);
   }
   ix.start[128] = static_cast<uint8_t>(k);
   return ix;
@@ -300,7 +301,7 @@ constexpr bool IndexCoversTable() {
   if (kRecords[0].match != KeyMatch::Anywhere) return false;
   if (kRecords[kRecordCount - 1].match != KeyMatch::Any) return false;
   for (int32_t r = 1; r + 1 < kRecordCount; ++r) {
-    const RecordRow& row = kRecords[r];
+    const RecordRow& row = kRecords[static_cast<size_t>(r)];
     if (row.match != KeyMatch::Whole && row.match != KeyMatch::Leading) return false;
     if (row.key.empty() || row.key[0] >= 128) return false;
   }

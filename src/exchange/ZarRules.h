@@ -115,7 +115,9 @@ struct SendRule;
 
 template <>
 struct SendRule<EntKind::Line> {
-  static bool Holds(double x1, double y1, double x2, double y2) { return !Coincide(x1, y1, x2, y2); }
+  static bool Holds(double x1, double y1, double x2, double y2) {
+    return !Coincide(x1, y1, x2, y2);
+  }
 };
 
 template <>

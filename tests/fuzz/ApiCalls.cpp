@@ -403,7 +403,9 @@ class Runner {
         return SameAttr(r.att, want);
       }
     });
-    if (!ok) Fail("the attribute block of kind " + std::to_string(zar::KindNo(kind)) + " was not copied");
+    if (!ok) {
+      Fail("the attribute block of kind " + std::to_string(zar::KindNo(kind)) + " was not copied");
+    }
   }
 
   void Step(Op op, int times) {
