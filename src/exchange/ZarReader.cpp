@@ -113,16 +113,19 @@ void DropHalfAppended(TJGdata& j) {
 
 // Which kinds a line can make, by the first two characters of its first field: keyword
 // records by their keywords in the kind table, lines by a first character that can begin a
-// number. A line whose first field is a word is rare; its list then grows as usual.
+// number. A line whose first field is a word is rare; its list then grows as usual. The
+// pair of characters names a cell; each cell holds its kinds as bits by kind number.
 class KindsByStart {
  public:
+  static constexpr size_t kCells = 8 * 256;
+
   constexpr KindsByStart() {
     for (const char a : std::string_view("0123456789-+.")) rowOf_[static_cast<size_t>(a)] = kNumber;
     zar::ForEachKind([this](const auto& row) {
       const zar::HostRecord& in = row.input;
       const auto bit = static_cast<uint16_t>(1u << row.number);
       if (in.keywords.empty()) {
-        for (uint16_t& m : rows_[kNumber]) m |= bit;
+        for (size_t b = 0; b < 256; ++b) kinds_[kNumber * 256 + b] |= bit;
         return;
       }
       // A solid of three or four corners may become one of fewer: they share "sl".
@@ -130,21 +133,19 @@ class KindsByStart {
         const std::u16string_view w = zar::Keyword(in, k);
         uint8_t& r = rowOf_[static_cast<size_t>(w[0])];
         if (r == 0) r = ++used_;
-        rows_[r][static_cast<size_t>(w[1])] |= bit;
+        kinds_[r * 256u + static_cast<size_t>(w[1])] |= bit;
       }
     });
   }
-  // The kinds as bits by kind number.
-  uint16_t Of(char a, char b) const {
-    const auto ua = static_cast<unsigned char>(a), ub = static_cast<unsigned char>(b);
-    if (ua >= 128) return 0;
-    return rows_[rowOf_[ua]][ub < 128 ? ub : 128];
+  size_t Cell(char a, char b) const {
+    return rowOf_[static_cast<unsigned char>(a)] * 256u + static_cast<unsigned char>(b);
   }
+  uint16_t Kinds(size_t cell) const { return kinds_[cell]; }
 
  private:
   static constexpr uint8_t kNumber = 1;  // the row of the characters that begin a number
-  std::array<uint8_t, 128> rowOf_{};     // row 0: no kind
-  std::array<std::array<uint16_t, 129>, 8> rows_{};  // column 128: characters from 128 up
+  std::array<uint8_t, 256> rowOf_{};     // row 0: no kind
+  std::array<uint16_t, kCells> kinds_{};
   uint8_t used_ = kNumber;
 };
 
@@ -152,7 +153,7 @@ constexpr KindsByStart kKindsByStart{};
 
 // An upper bound of the entities of each kind (by kind number) that the file holds.
 std::array<size_t, 16> CountByStart(std::string_view bytes) {
-  std::array<size_t, 16> bound{};
+  std::array<size_t, KindsByStart::kCells> lines{};  // by cell
   const size_t n = bytes.size();
   size_t i = 0;
   while (i < n) {
@@ -163,12 +164,15 @@ std::array<size_t, 16> CountByStart(std::string_view bytes) {
       ++i;
     const char a = i < n ? bytes[i] : '\0';
     const char b = i + 1 < n ? bytes[i + 1] : '\0';
-    for (uint32_t kinds = kKindsByStart.Of(a, b); kinds != 0; kinds &= kinds - 1)
-      ++bound[static_cast<size_t>(std::countr_zero(kinds))];
+    ++lines[kKindsByStart.Cell(a, b)];
     i = platform::FindLineBreak(bytes, i);
     if (i + 1 < n && bytes[i] == '\r' && bytes[i + 1] == '\n') ++i;
     ++i;
   }
+  std::array<size_t, 16> bound{};
+  for (size_t c = 0; c < lines.size(); ++c)
+    for (uint32_t kinds = kKindsByStart.Kinds(c); kinds != 0; kinds &= kinds - 1)
+      bound[static_cast<size_t>(std::countr_zero(kinds))] += lines[c];
   return bound;
 }
 
