@@ -71,7 +71,7 @@ with tempfile.TemporaryDirectory() as tmp:
 
     f = tmp / "n.zar"
     for dx in ["abc", "1,5", "0x10", "$10", "5x", "inf", "nan", "1e999", "1e", "-", ".",
-               "1 ", "--1", "1e5.0", "１"]:
+               "1 ", "--1", "1e5.0", "１", "1e-400"]:
         f.write_bytes(line)
         p = t.run([dx, "0", "n.zar"], tmp)
         t.check_failure(f"DX {dx!r} is not a number", p, 2, f.read_bytes() == line)
