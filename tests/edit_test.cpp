@@ -119,7 +119,8 @@ TEST(SendChosen, SendsWhatTheBulkSendsSendForAnIndexOfTheKeptEntries) {
   for (const Case& c : cases) {
     for (const bool grouped : {false, true}) {
       Drawing filtered, reduced;
-      KeepOnly(reduced.jg, [&](int32_t i) { return c.keep(reduced.jg.EntNo[static_cast<size_t>(i)], i); });
+      KeepOnly(reduced.jg,
+               [&](int32_t i) { return c.keep(reduced.jg.EntNo[static_cast<size_t>(i)], i); });
       const Lines expected = Sent(reduced.jg, [&](TJGdata& j) {
         grouped ? j.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1)
                 : j.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
@@ -195,12 +196,12 @@ TEST(SendChosen, EscapeIsPolledAtKeptPositionsAndTheAbortIsTold) {
   };
   // S_EntIfp: three polls in the first pass, then one before polyline numbers 1 and 2.
   for (const auto& [grouped, polls] : {std::pair{false, 3}, std::pair{true, 3 + 2}}) {
-    EXPECT_EQ(WithEscape(0, filtered(grouped)).polls, polls) << grouped;
     for (int32_t at = 0; at <= polls + 1; ++at) {
       const EscRun got = WithEscape(at, filtered(grouped));
       const EscRun want = WithEscape(at, bulk(grouped), true);
       const bool aborted = at >= 1 && at <= polls;
       EXPECT_EQ(got.done, !aborted) << grouped << ", Escape at poll " << at;
+      EXPECT_EQ(got.polls, aborted ? at : polls) << grouped << ", Escape at poll " << at;
       EXPECT_EQ(got.polls, want.polls) << grouped << ", Escape at poll " << at;
       EXPECT_EQ(got.lines, want.lines) << grouped << ", Escape at poll " << at;
       if (aborted) {

@@ -838,8 +838,9 @@ class TJGdata {
   /// Sends "bz" first when `Zusun` is set, never "hd" (send it first with SendMem() when the
   /// stream is to replace the selection). Each entity gets its layer group and layer, the
   /// colour and style commands of its kind, S_Attr() and its entity command, from the
-  /// record's fields as they stand; degenerate entities send nothing, and index entries
-  /// that name no record (a kind outside 1..15, or a position outside 0..count - 1 of its
+  /// record's fields as they stand; a degenerate entity sends no entity line and no "z"
+  /// line (its layer and style lines go out as for any other), and index entries that
+  /// name no record (a kind outside 1..15, or a position outside 0..count - 1 of its
   /// list, whatever the list's size) are passed over. Ends with S_LGrp(`CurLGrp`) and
   /// S_Lay(`CurLay`).
   ///
