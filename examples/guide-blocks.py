@@ -22,6 +22,7 @@ PROLOGUE = """#include <cstdint>
 #include <string>
 
 #include <tz37/exchange/ZarColour.h>
+#include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
 #include <tz37/exchange/ZarRecolour.h>
 #include <tz37/util/MyFunc.h>
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
 CMAKE = """cmake_minimum_required(VERSION 3.21)
 project(guide_blocks LANGUAGES CXX)
 
-find_package(tz37 1.2 CONFIG REQUIRED)
+find_package(tz37 1.3 CONFIG REQUIRED)
 
 file(GLOB blocks CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
 foreach(src IN LISTS blocks)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every example as an outside project against an installed tz37 and runs its test:
-# natively with g++, and cross-built with MinGW-w64 and run under Wine (all three are
+# natively with g++, and cross-built with MinGW-w64 and run under Wine (all of them are
 # Windows tools for the host). Then compiles every C++ block of the library guides against
 # the same install. Ends with the line "examples: N passed, M failed"; exits non-zero when
 # anything failed.
@@ -12,7 +12,7 @@ set -uo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="$root/build/examples"
-examples=(recolour frame template)
+examples=(recolour frame template move delete-texts relayer)
 passed=0
 failed=0
 

@@ -7,15 +7,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "EscapeScript.h"
 #include "TestUtil.h"
 #include "WriterLines.h"
 #include "ZarProbe.h"
 #include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
+#include <tz37/exchange/ZarRecolour.h>
 
 namespace {
 
@@ -59,6 +63,16 @@ class Drawing {
 
 Lines Sent(TJGdata& jg, const std::function<void(TJGdata&)>& run) {
   return tztest::LinesOf(jg, run);
+}
+
+// Leaves in the index only the entries that `keep` chooses (asked with each entry's
+// position), in their order: the model for which a bulk send must send what a filtered
+// send sends.
+void KeepOnly(TJGdata& j, const std::function<bool(int32_t)>& keep) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < j.EntN; ++i)
+    if (keep(i)) j.EntNo[static_cast<size_t>(n++)] = j.EntNo[static_cast<size_t>(i)];
+  j.EntN = n;
 }
 
 TEST(SendChosen, KeepingEverythingSendsExactlyTheBulkSends) {
@@ -105,12 +119,8 @@ TEST(SendChosen, SendsWhatTheBulkSendsSendForAnIndexOfTheKeptEntries) {
   for (const Case& c : cases) {
     for (const bool grouped : {false, true}) {
       Drawing filtered, reduced;
-      std::vector<TZarEntNo> index;
-      for (int32_t i = 0; i < reduced.jg.EntN; ++i)
-        if (c.keep(reduced.jg.EntNo[static_cast<size_t>(i)], i))
-          index.push_back(reduced.jg.EntNo[static_cast<size_t>(i)]);
-      reduced.jg.EntN = static_cast<int32_t>(index.size());
-      std::copy(index.begin(), index.end(), reduced.jg.EntNo.begin());
+      KeepOnly(reduced.jg,
+               [&](int32_t i) { return c.keep(reduced.jg.EntNo[static_cast<size_t>(i)], i); });
       const Lines expected = Sent(reduced.jg, [&](TJGdata& j) {
         grouped ? j.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1)
                 : j.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
@@ -127,12 +137,127 @@ TEST(SendChosen, SendsWhatTheBulkSendsSendForAnIndexOfTheKeptEntries) {
   }
 }
 
+// 300 points on layer group 2, then on group 0 the lines of polylines 2, 5 and 2.
+void PointsAndPolylines(TJGdata& j) {
+  j.A_LGrp(2);
+  for (int32_t i = 0; i < 300; ++i) j.A_Ten(i, 0);
+  j.A_LGrp(0);
+  for (const int32_t crv : {2, 5, 2}) {
+    j.A_Line(0, crv, 1, crv);
+    zar::EntityAt<EntKind::Line>(j, j.EntN - 1)->CrvNo = crv;
+  }
+}
+
+// Every third point and polyline 5 left out: 202 of 303 entries are kept, so the kept
+// positions 0, 100 and 200 are polled, not the four of the whole index.
+bool KeepSome(int32_t i) { return i < 300 ? i % 3 != 0 : i != 301; }
+
+struct EscRun {
+  Lines lines;  // the whole buffer, "hd" sent before the send included
+  int32_t polls = 0;
+  bool done = true;
+};
+
+// Runs a send of PointsAndPolylines with Escape down at poll `downAt`.
+EscRun WithEscape(int32_t downAt, const std::function<bool(TJGdata&)>& send,
+                  bool reduce = false) {
+  TJGdata j;
+  PointsAndPolylines(j);
+  if (reduce) KeepOnly(j, KeepSome);
+  j.S_Init();
+  j.SendMem(u"hd");
+  tztest::EscScript esc{downAt};
+  EscRun r;
+  {
+    tztest::EscGuard g(esc);
+    r.done = send(j);
+  }
+  r.lines = tztest::SentLines(j);
+  r.polls = esc.polls;
+  return r;
+}
+
+// Escape as the bulk sends read it for an index of the kept entries: the same polls, the
+// same lines; an abort returns false and leaves only the closing layer group and layer.
+TEST(SendChosen, EscapeIsPolledAtKeptPositionsAndTheAbortIsTold) {
+  const auto keep = [](int32_t i) { return KeepSome(i); };
+  const auto filtered = [&](bool grouped) {
+    return [=](TJGdata& j) {
+      return grouped ? j.S_EntIfp(keep, -1, -1, -1, -1, -1, -1, -1, 0)
+                     : j.S_EntIf(keep, -1, -1, -1, -1, -1, -1, -1, 0);
+    };
+  };
+  const auto bulk = [](bool grouped) {
+    return [=](TJGdata& j) {
+      grouped ? j.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0)
+              : j.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+      return true;
+    };
+  };
+  // S_EntIfp: three polls in the first pass, then one before polyline numbers 1 and 2.
+  for (const auto& [grouped, polls] : {std::pair{false, 3}, std::pair{true, 3 + 2}}) {
+    for (int32_t at = 0; at <= polls + 1; ++at) {
+      const EscRun got = WithEscape(at, filtered(grouped));
+      const EscRun want = WithEscape(at, bulk(grouped), true);
+      const bool aborted = at >= 1 && at <= polls;
+      EXPECT_EQ(got.done, !aborted) << grouped << ", Escape at poll " << at;
+      EXPECT_EQ(got.polls, aborted ? at : polls) << grouped << ", Escape at poll " << at;
+      EXPECT_EQ(got.polls, want.polls) << grouped << ", Escape at poll " << at;
+      EXPECT_EQ(got.lines, want.lines) << grouped << ", Escape at poll " << at;
+      if (aborted) {
+        EXPECT_EQ(got.lines, (Lines{"lg0", "ly0"})) << grouped << ", Escape at poll " << at;
+      }
+    }
+  }
+}
+
+TEST(SendOne, NeverReadsTheEscapeKey) {
+  const EscRun r = WithEscape(1, [](TJGdata& j) {
+    for (int32_t i = 0; i < j.EntN; ++i) {
+      j.S_EntOne(i, -1, -1, -1, -1, -1, -1, -1, 0);
+      j.S_EntOnep(i, -1, -1, -1, -1, -1, -1, -1, 0);
+    }
+    return true;
+  });
+  EXPECT_EQ(r.polls, 0);
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_EQ(r.lines[0], "hd");
+}
+
 TEST(SendOne, OneByOneSendsWhatTheBulkSendSends) {
   Drawing bulk, one;
+  // A text made blank in place: its style lines go out, its text line does not.
+  for (Drawing* d : {&bulk, &one}) zar::EntityAt<EntKind::Text>(d->jg, 5)->st = u" ";
   const Lines expected = Sent(bulk.jg, [](TJGdata& j) { j.S_EntAll(3, -1, 5, -1, -1, 2, -1, 0); });
   const Lines actual = Sent(one.jg, [](TJGdata& j) {
     if (j.Zusun) j.SendMem(u"bz");
     for (int32_t i = -1; i <= j.EntN; ++i) j.S_EntOne(i, 3, -1, 5, -1, -1, 2, -1, 0);
+    j.S_LGrp(j.CurLGrp);
+    j.S_Lay(j.CurLay);
+  });
+  EXPECT_EQ(actual, expected);
+}
+
+// A tool that sends the other entities first and then each polyline once, by ascending
+// number, through one of its lines gets what the grouped send sends.
+TEST(SendOne, EntitiesThenEachPolylineOnceSendsWhatTheGroupedSendSends) {
+  Drawing bulk, one;
+  const Overrides& a = kAll;
+  const Lines expected = Sent(bulk.jg, [&](TJGdata& j) {
+    j.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+  });
+  const Lines actual = Sent(one.jg, [&](TJGdata& j) {
+    if (j.Zusun) j.SendMem(u"bz");
+    std::map<int32_t, int32_t> polylines;  // number -> an entry of it
+    for (int32_t i = 0; i < j.EntN; ++i) {
+      const TZarEntLine* l = zar::EntityAt<EntKind::Line>(j, i);
+      if (l && l->CrvNo > 0)
+        polylines.emplace(l->CrvNo, i);
+      else
+        j.S_EntOnep(i, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+    }
+    for (const auto& [crv, i] : polylines)
+      j.S_EntOnep(i, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
     j.S_LGrp(j.CurLGrp);
     j.S_Lay(j.CurLay);
   });
@@ -167,9 +292,14 @@ TEST(IndexEntryBeyondCount, IsPassedOverByEverySend) {
       [](TJGdata& j) { j.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1); },
       [](TJGdata& j) { j.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1); },
       [](TJGdata& j) { j.S_EntIf([](int32_t) { return true; }, -1, -1, -1, -1, -1, -1, -1, -1); },
+      [](TJGdata& j) { j.S_EntIfp([](int32_t) { return true; }, -1, -1, -1, -1, -1, -1, -1, -1); },
       [](TJGdata& j) {
         for (int32_t i = 0; i < j.EntN; ++i) j.S_EntOne(i, -1, -1, -1, -1, -1, -1, -1, -1);
       },
+      [](TJGdata& j) {
+        for (int32_t i = 0; i < j.EntN; ++i) j.S_EntOnep(i, -1, -1, -1, -1, -1, -1, -1, -1);
+      },
+      [](TJGdata& j) { zar::RecolourAll(j, 3, nullptr); },
   };
   for (const auto& send : sends) {
     clean.S_Init();
@@ -281,6 +411,20 @@ TEST(BuilderPolyline, LinesBetweenStartAndEndAreSentAsOnePolyline) {
   const Lines tail(out.end() - 6, out.end());
   EXPECT_EQ(tail, (Lines{"pl", "0 0 1 0", "1 0 1 1", "#", "lg1", "ly2"}));
   EXPECT_EQ(j.A_PLineStart(), 4);
+}
+
+TEST(BuilderPolyline, AStartEndsTheOpenOneAndTheAttributeOverloadJoinsIt) {
+  TJGdata j;
+  EXPECT_EQ(j.A_PLineStart(), 1);
+  j.A_Line(0, 0, 1, 0);
+  EXPECT_EQ(j.A_PLineStart(), 2);
+  TZarEntAttr at;
+  at.Col = 4;
+  j.A_Line(at, 1, 0, 2, 0);
+  j.A_Line(2, 0, 3, 0);
+  EXPECT_EQ(std::tuple(j.EntLine[0].CrvNo, j.EntLine[1].CrvNo, j.EntLine[2].CrvNo),
+            std::tuple(1, 2, 2));
+  EXPECT_EQ(j.EntLine[1].att.Col, 4);
 }
 
 // Aggregate member count, by how many values brace-initialise it.

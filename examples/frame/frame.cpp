@@ -19,28 +19,9 @@
 #include <tz37/exchange/ZarGaibu.h>
 #include <tz37/util/MyFunc.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
-namespace fs = std::filesystem;
+#include "ExchangeTool.h"
 
 namespace {
-
-fs::path ExeFolder() {
-#ifdef _WIN32
-  std::wstring buf(32768, L'\0');
-  buf.resize(GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size())));
-  return fs::path(buf).parent_path();
-#else
-  return fs::read_symlink("/proc/self/exe").parent_path();
-#endif
-}
-
-std::string Shown(const fs::path& p) {
-  const std::u8string s = p.u8string();
-  return std::string(s.begin(), s.end());
-}
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "frame: %s\n", message.c_str());
@@ -92,7 +73,9 @@ Extent SelectionExtent(const TJGdata& jg) {
   return e;
 }
 
-int Run(const std::vector<fs::path>& args) {
+}  // namespace
+
+int tool::Run(const std::vector<fs::path>& args) {
   double margin = 2.0;
   fs::path file;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -152,11 +135,3 @@ int Run(const std::vector<fs::path>& args) {
                        (tz37::FileExist(fn) ? " (left as it was)" : " (removed)"));
   return 0;
 }
-
-}  // namespace
-
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) { return Run(std::vector<fs::path>(argv, argv + argc)); }
-#else
-int main(int argc, char** argv) { return Run(std::vector<fs::path>(argv, argv + argc)); }
-#endif

@@ -9,9 +9,7 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
-from tooltest import ROOT, ToolTest  # noqa: E402
-
-BOM = b"\xef\xbb\xbf"
+from tooltest import BOM, ROOT, ToolTest, crlf  # noqa: E402
 
 # Current settings lg1 ly2 lc3 lt2 lw1 come first; the entities are drawn elsewhere.
 # Extent: the line 0..10, the circle 17..23 x 2..8, the point (-4, 1); the text and the
@@ -42,11 +40,6 @@ lw1
 24.5 9.5 -5.5 9.5
 -5.5 9.5 -5.5 -1.5
 """
-
-
-def crlf(text):
-    return text.replace("\n", "\r\n").encode("utf-8")
-
 
 
 t = ToolTest("frame")

@@ -18,30 +18,11 @@
 #include <tz37/exchange/ZarRecolour.h>
 #include <tz37/util/MyFunc.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
-namespace fs = std::filesystem;
+#include "ExchangeTool.h"
 
 namespace {
 
 constexpr int32_t kLastIndex = 265;  // SXF-256
-
-std::filesystem::path ExeFolder() {
-#ifdef _WIN32
-  std::wstring buf(32768, L'\0');
-  buf.resize(GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size())));
-  return fs::path(buf).parent_path();
-#else
-  return fs::read_symlink("/proc/self/exe").parent_path();
-#endif
-}
-
-std::string Shown(const fs::path& p) {
-  const std::u8string s = p.u8string();
-  return std::string(s.begin(), s.end());
-}
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "recolour: %s\n", message.c_str());
@@ -55,7 +36,9 @@ bool ParseIndex(const std::string& s, int32_t& index) {
   return ec == std::errc{} && ptr == end && index >= -1 && index <= kLastIndex;
 }
 
-int Run(const std::vector<fs::path>& args) {
+}  // namespace
+
+int tool::Run(const std::vector<fs::path>& args) {
   int32_t index = 0;
   fs::path file;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -103,11 +86,3 @@ int Run(const std::vector<fs::path>& args) {
   if (interrupted) return Fail(3, "interrupted with Escape: no entity was written");
   return 0;
 }
-
-}  // namespace
-
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) { return Run(std::vector<fs::path>(argv, argv + argc)); }
-#else
-int main(int argc, char** argv) { return Run(std::vector<fs::path>(argv, argv + argc)); }
-#endif

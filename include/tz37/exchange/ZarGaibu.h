@@ -53,7 +53,7 @@ struct TZarEntLine {
   TZarEntAttr att;  ///< Attributes.
   /// Polyline number: 0 for a line of its own, n for a segment of the n-th polyline of the
   /// exchange file; lines with the same positive number form one polyline. Built lines
-  /// have 0.
+  /// have 0, or the number of the polyline that A_PLineStart() opened.
   int32_t CrvNo = 0;
   /// @name Geometry
   /// @{
@@ -143,7 +143,9 @@ struct TZarEntDim {
   TZarEntText txt;  ///< The text; `no` is always 2.
 };
 
-/// A block insertion (kind 8). Read, never sent: there is no command for it.
+/// A block insertion (kind 8). Read, never sent: there is no command for it. After "hd"
+/// what becomes of the selected block insertions lies with the host; a tool that must not
+/// lose them refuses before it writes "hd" (`EntBlkN` above 0).
 struct TZarEntBlk {
   TZarEntAttr att;  ///< Attributes.
   /// @name Geometry
@@ -254,9 +256,13 @@ struct ModelAccess;  // the library's own access to the working state
 /// over the file.
 ///
 /// A run: OpenTempFile(), S_Init(), commands, SaveTempFile(). Every field documented here is
-/// public and may be read; the per-kind lists and the entity index are only ever appended
-/// to. No method raises an error or shows a message. One object is used by one thread at a
-/// time.
+/// public and may be read. The entities' records may also be changed in place: between
+/// reading and sending, a tool may set any field of records 0 to count - 1 of a list
+/// (attributes, geometry, text, polyline number, solid colour), and every send uses the
+/// values as they stand (see @ref entities). The counts, the entity index `EntNo` and the
+/// sizes of the lists are the library's: only the reader, the builder, DataInit() and
+/// DataFree() change them, appending to the lists and the index or emptying them. No
+/// method raises an error or shows a message. One object is used by one thread at a time.
 /// @ingroup model
 class TJGdata {
  public:
@@ -374,7 +380,8 @@ class TJGdata {
   std::vector<int32_t> LayStat;          // group * 16 + layer
   /// Name of each layer ("lyn"), entry group × 16 + layer; 256 empty entries.
   std::vector<std::u16string> LayName;   // group * 16 + layer
-  /// Number of entities in the index.
+  /// Number of entities in the index. The library's, as the index and the counts below:
+  /// read them, leave them to the reader and the builder.
   int32_t EntN;
   /// The entity index: entries 0 to `EntN` - 1 name every entity once, in the order in
   /// which it was added (file order for the reader).
@@ -397,7 +404,7 @@ class TJGdata {
   int32_t EntDimN;  ///< Number of dimensions.
   std::vector<TZarEntDim> EntDim;  ///< Dimensions, kind 7.
   int32_t EntBlkN;  ///< Number of block insertions.
-  std::vector<TZarEntBlk> EntBlk;  ///< Block insertions, kind 8: read, never sent.
+  std::vector<TZarEntBlk> EntBlk;  ///< Block insertions, kind 8: read, never sent (TZarEntBlk).
   int32_t EntSld2N;  ///< Number of two-point solids.
   std::vector<TZarEntSld2> EntSld2;  ///< Two-point solids, kind 9.
   int32_t EntSld3N;  ///< Number of three-point solids.
@@ -705,8 +712,9 @@ class TJGdata {
   /// next A_Attr().
   void A_Attr(int32_t att);
 
-  /// Adds a line from (ax1, ay1) to (ax2, ay2) with the working attributes and polyline
-  /// number 0; nothing when the ends coincide (both differences below 1e-10).
+  /// Adds a line from (ax1, ay1) to (ax2, ay2) with the working attributes, and the number
+  /// of the polyline A_PLineStart() opened, else polyline number 0; nothing when the ends
+  /// coincide (both differences below 1e-10).
   void A_Line(double ax1, double ay1, double ax2, double ay2);
   /// As A_Line(double, double, double, double), with the attributes `at` instead of the
   /// working ones. The attribute-block overloads all work this way: `at` replaces all seven
@@ -829,13 +837,17 @@ class TJGdata {
   ///
   /// Sends "bz" first when `Zusun` is set, never "hd" (send it first with SendMem() when the
   /// stream is to replace the selection). Each entity gets its layer group and layer, the
-  /// colour and style commands of its kind, S_Attr() and its entity command; degenerate
-  /// entities send nothing, and index entries that name no record are passed over. Ends
-  /// with S_LGrp(`CurLGrp`) and S_Lay(`CurLay`).
+  /// colour and style commands of its kind, S_Attr() and its entity command, from the
+  /// record's fields as they stand; a degenerate entity sends no entity line and no "z"
+  /// line (its layer and style lines go out as for any other), and index entries that
+  /// name no record (a kind outside 1..15, or a position outside 0..count - 1 of its
+  /// list, whatever the list's size) are passed over. Ends with S_LGrp(`CurLGrp`) and
+  /// S_Lay(`CurLay`).
   ///
   /// Escape is polled before entity 0, 100, 200, ...; when held down the walk stops and
   /// StopZarGaibu() empties the whole output buffer (earlier lines included), after which
-  /// the closing layer group and layer are still sent.
+  /// the closing layer group and layer are still sent. Nothing reports the abort: S_EntIf()
+  /// with a `keep` that keeps everything sends the same and returns false after it.
   /// @param a1 layer group 0..15; any other value keeps each entity's own.
   /// @param a2 layer 0..15; any other value keeps each entity's own.
   /// @param a3 colour number for lines, circles, arcs, dimension lines, points, marks and
@@ -855,7 +867,8 @@ class TJGdata {
   /// each polyline number from 1 to the highest, its lines in index order between
   /// "pl" and "#" (a polyline of a single line too). Escape is polled before entity 0,
   /// 100, 200, ... and once before each polyline number; an abort in the first pass skips
-  /// the second. The parameters are those of S_EntAll().
+  /// the second. The parameters are those of S_EntAll(); S_EntIfp() sends the same and
+  /// tells an abort.
   /// @param a1 layer group override.
   /// @param a2 layer override.
   /// @param a3 colour number override.
@@ -871,10 +884,11 @@ class TJGdata {
   /// S_Attr() and its entity command; a line of a polyline goes out as a single line.
   ///
   /// Nothing is sent when `i` lies outside 0..`EntN` - 1, the entry names no record (a kind
-  /// outside 1..15, or a position outside 0..count - 1 of its list), the entry is a block
-  /// insertion, or the entity is degenerate. No "bz", no closing layer group and layer, and
-  /// no Escape poll: a tool that sends entities one by one sends those itself. The
-  /// parameters are those of S_EntAll().
+  /// outside 1..15, or a position outside 0..count - 1 of its list) or the entry is a block
+  /// insertion. A degenerate entity sends what S_EntAll() sends for it: its attribute lines
+  /// but no entity line and no "z" line. No "bz", no closing layer group and layer, and no
+  /// Escape poll: a tool that sends entities one by one sends those itself. The parameters
+  /// are those of S_EntAll().
   /// @param i the index entry, 0..`EntN` - 1.
   /// @param a1 layer group override.
   /// @param a2 layer override.

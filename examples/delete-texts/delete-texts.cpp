@@ -1,0 +1,30 @@
+// delete-texts: deletes the texts of the selection and keeps everything else.
+//
+//   delete-texts [FILE]
+//
+// Rewrites FILE (default: ZAR_TEMP.TXT beside this program) with "hd" and every selected
+// entity but the texts, sent as S_EntAllp sends a model whose index holds only those: the
+// host replaces the selection with what is sent, so the texts are gone. Dimensions keep
+// their text, which is part of the dimension. A selection without a text is left as it
+// is; one with block insertions is refused, as the library cannot send them back.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <tz37/exchange/ZarEntities.h>
+#include <tz37/exchange/ZarGaibu.h>
+
+#include "ExchangeTool.h"
+
+int tool::Run(const std::vector<fs::path>& args) {
+  tool::Tool t("delete-texts", "delete-texts [FILE]", 0);
+  std::vector<std::u16string> values;
+  if (const int exit = t.Arguments(args, values); exit >= 0) return exit;
+
+  TJGdata jg;
+  if (const int exit = t.Read(jg); exit >= 0) return exit;
+  if (jg.EntTextN == 0) return tool::kDone;  // nothing to delete: the file stays
+  if (const int exit = t.RefuseBlocks(jg); exit >= 0) return exit;
+
+  return t.Replace(jg, [&](int32_t i) { return !zar::EntityAt<zar::EntKind::Text>(jg, i); });
+}
