@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "EscapeScript.h"
 #include "ReEmitReference.h"
 #include "WriterLines.h"
 #include "ZarProbe.h"
@@ -30,23 +31,8 @@ using Lines = std::vector<std::string>;
 using Overrides = std::array<int32_t, 8>;
 constexpr Overrides kStored = {-1, -1, -1, -1, -1, -1, -1, -1};
 
-// A keyboard whose Escape key is down at exactly one poll (1-based; 0 never).
-struct EscScript {
-  int32_t polls = 0;
-  int32_t downAt = 0;
-  static bool Source(void* ctx) {
-    auto* s = static_cast<EscScript*>(ctx);
-    return ++s->polls == s->downAt;
-  }
-};
-
-class EscGuard {
- public:
-  explicit EscGuard(EscScript& s) { platform::SetEscapeKeySource(&EscScript::Source, &s); }
-  ~EscGuard() { platform::SetEscapeKeySource(nullptr, nullptr); }
-  EscGuard(const EscGuard&) = delete;
-  EscGuard& operator=(const EscGuard&) = delete;
-};
+using tztest::EscGuard;
+using tztest::EscScript;
 
 void EntAll(TJGdata& j, const Overrides& a) {
   j.S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);

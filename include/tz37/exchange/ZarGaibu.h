@@ -822,7 +822,8 @@ class TJGdata {
   /// and "#" as one polyline (and zar::RecolourAll() as long as no other entity comes
   /// between them). A polyline already started ends here.
   /// @return the new number: one above the highest polyline number of the model's lines and
-  ///   of every polyline read or started before.
+  ///   of every polyline read or started before (that highest number itself when it is
+  ///   already the largest `int32_t`, which only a number set by hand can be).
   int32_t A_PLineStart();
   /// Ends the polyline started by A_PLineStart(); lines added afterwards have polyline
   /// number 0 again. Does nothing when none is started.
