@@ -47,7 +47,7 @@ std::string Hex(std::string_view s) {
 }
 
 std::u16string Data(const std::string& name) {
-  return (fs::path(TZ_TEST_DATA) / "platform" / name).u16string();
+  return (tztest::Utf8Path(TZ_TEST_DATA) / "platform" / name).u16string();
 }
 
 // The names in a folder, to prove that no temporary file was left behind.
@@ -517,7 +517,7 @@ struct DumpEntry {
 // after them.
 std::vector<DumpEntry> ReadDump() {
   const std::string dump =
-      tztest::ReadBytes(fs::path(TZ_TEST_DATA) / "cp932" / "cp932_dump.txt");
+      tztest::ReadBytes(tztest::Utf8Path(TZ_TEST_DATA) / "cp932" / "cp932_dump.txt");
   std::vector<DumpEntry> entries;
   size_t pos = 0;
   while (pos < dump.size()) {
