@@ -1014,14 +1014,29 @@ TEST_F(WriteFileAtomic, FileHeldByAnotherProgram) {
     HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    // Half-way through the wait a scanner's look at the save's own file finds it held.
+    DWORD lookAtTemporary = ERROR_SUCCESS;
     std::thread holder([&] {
       if (c.releaseAfterMs < 0) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfterMs));
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfterMs / 2));
+      const std::vector<std::string> names = Listing(dir.path());
+      lookAtTemporary = ERROR_FILE_NOT_FOUND;
+      if (names.size() == 2) {
+        HANDLE look = CreateFileW((dir.path() / names[1]).wstring().c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        lookAtTemporary = look == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+        if (look != INVALID_HANDLE_VALUE) CloseHandle(look);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfterMs / 2));
       CloseHandle(h);
     });
     const bool saved = platform::WriteFileAtomic(dir.file("held.txt"), "hq\r\n");
     holder.join();
     if (c.releaseAfterMs < 0) CloseHandle(h);
+    if (c.releaseAfterMs >= 0) {
+      EXPECT_EQ(lookAtTemporary, ERROR_SHARING_VIOLATION);
+    }
     EXPECT_EQ(saved, c.releaseAfterMs >= 0);
     EXPECT_EQ(platform::LastWriteFailure(),
               saved ? platform::TWriteFailure::None : platform::TWriteFailure::InUse);

@@ -155,15 +155,9 @@ bool Fail(DWORD err) {
   return false;
 }
 
-// The system's error for a simulated failure.
+// The system's error for a simulated failure to replace a file.
 DWORD ErrorFor(TWriteFailure why) {
-  switch (why) {
-    case TWriteFailure::None: return ERROR_SUCCESS;
-    case TWriteFailure::NoAccess: return ERROR_ACCESS_DENIED;
-    case TWriteFailure::DiskFull: return ERROR_DISK_FULL;
-    case TWriteFailure::InUse: return ERROR_SHARING_VIOLATION;
-    default: return ERROR_GEN_FAILURE;
-  }
+  return why == TWriteFailure::InUse ? ERROR_SHARING_VIOLATION : ERROR_ACCESS_DENIED;
 }
 
 // Replacing a file that another program holds open fails as access denied, even when that
@@ -243,16 +237,8 @@ bool Fail(int err) {
   return false;
 }
 
-// The system's error for a simulated failure.
-int ErrorFor(TWriteFailure why) {
-  switch (why) {
-    case TWriteFailure::None: return 0;
-    case TWriteFailure::NoAccess: return EACCES;
-    case TWriteFailure::DiskFull: return ENOSPC;
-    case TWriteFailure::InUse: return EBUSY;
-    default: return EIO;
-  }
-}
+// The system's error for a simulated failure to replace a file.
+int ErrorFor(TWriteFailure why) { return why == TWriteFailure::InUse ? EBUSY : EACCES; }
 
 bool NativeName(const std::u16string& path, std::string& out) {
   if (!IsUsableName(path)) return false;
@@ -342,8 +328,8 @@ bool RemoveAbandoned(const std::string& name) {
 bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile)>& write);
 
 // Tries `move` (the system's error, 0 once done) again while the file is in use, with the
-// pauses of InUseWait; the last try's error. The Escape key is not read meanwhile: the
-// selection's commands are all made, and only this wait stands between them and the host.
+// pauses of InUseWait; the last try's error. The Escape key is not read meanwhile: what is
+// saved is complete, and giving up would only lose it.
 template <class Move>
 auto MoveWhileInUse(const std::u16string& path, const Move& move) {
   InUseWait wait;

@@ -49,8 +49,8 @@ bool PathExists(const std::u16string& path);
 void SimulateWriteFailure(long long okBytes);
 
 // Test hook: until `span` has passed from this call, every try at moving a save into place
-// as `path` fails as it does while another program has the file open (`why` InUse) or when
-// it may not be replaced (NoAccess). A zero span switches it off.
+// as `path` fails as it does while another program has the file open (`why` InUse), or as
+// when it may not be replaced (any other `why`). A zero span or None switches it off.
 void SimulateReplaceFailure(const std::u16string& path, TWriteFailure why,
                             std::chrono::milliseconds span);
 
