@@ -376,10 +376,11 @@ TEST_F(AppTest, ABriefOpenOfAFileChangesNothing) {
     std::filesystem::remove(Dat());
     hl::Reset();
     hl::SetExeName(dir.file("tz37.exe"));
-    if (!held.empty())
-      platform::SimulateReplaceFailure(held.u16string(), platform::TWriteFailure::InUse,
-                                       std::chrono::milliseconds(300));
+    const auto heldFor = std::chrono::milliseconds(held.empty() ? 0 : 300);
+    platform::SimulateReplaceFailure(held.u16string(), platform::TWriteFailure::InUse, heldFor);
+    const auto start = std::chrono::steady_clock::now();
     RunOk(5);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, heldFor);  // the file was in the way
     platform::SimulateReplaceFailure(held.u16string(), platform::TWriteFailure::None, {});
     EXPECT_TRUE(hl::MessageBoxes().empty());
     return ExchangeBytes() + "|" + tztest::ReadBytes(Dat());

@@ -318,10 +318,13 @@ TEST_F(WriterFile, SaveWaitsOutABriefOpenWithoutReadingEscape) {
   jg.MojiCode = true;
   jg.SendMem(std::u16string(u"hd"));
   jg.SendMem(std::u16string(u"ch 0 0 1 0 \"線色"));
+  const auto start = std::chrono::steady_clock::now();
   const bool ok = jg.SaveTempFile(target);
+  const auto took = std::chrono::steady_clock::now() - start;
   platform::SimulateReplaceFailure(target, platform::TWriteFailure::None, {});
   platform::SetEscapeKeySource(nullptr, nullptr);
   EXPECT_TRUE(ok);
+  EXPECT_GE(took, std::chrono::milliseconds(300));  // the file was in the way
   EXPECT_EQ(escapeReads, 0);
   EXPECT_EQ(tztest::ReadBytes(targetPath), kBom + "hd\r\nch 0 0 1 0 \"線色\r\n");
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"ZAR_TEMP.TXT"});
