@@ -17,7 +17,7 @@ using namespace tz37;
 inline void ReferenceEntAllp(TJGdata& jg, const std::array<int32_t, 8>& a) {
   zar::WalkPolicy policy;
   policy.over = {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]};
-  zar::EntityWalk w(jg, policy);
+  zar::EntityWalk w(jg, policy, zar::ModelIndex(jg));
   if (jg.Zusun) jg.SendMem(u"bz");
   int32_t state = 0;
   int32_t highest = 0;

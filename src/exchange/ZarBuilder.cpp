@@ -1,5 +1,7 @@
 // The entity builder: setters of the working attributes and adders that put entities
 // into the model in code, with the same record shapes the reader produces.
+#include <algorithm>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -112,6 +114,7 @@ int32_t TJGdata::GetColRGB(int32_t n) { return zar::FixedColourRGB(n).value_or(0
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
   if (zar::Coincide(ax1, ay1, ax2, ay2)) return;
   TZarEntLine& r = AppendEnt<zar::EntKind::Line>();
+  r.CrvNo = a_CrvFl ? w_CrvNo : 0;
   r.x1 = ax1;
   r.y1 = ay1;
   r.x2 = ax2;
@@ -121,6 +124,18 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 void TJGdata::A_Line(const TZarEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
   AddWithAttr<zar::EntKind::Line>(*this, at, [&] { A_Line(ax1, ay1, ax2, ay2); });
 }
+
+int32_t TJGdata::A_PLineStart() {
+  // Above every number in the model, read or built, so that no two polylines share one.
+  int32_t highest = w_CrvNo;
+  for (int32_t k = 0; k < EntLineN; ++k)
+    highest = std::max(highest, EntLine[static_cast<size_t>(k)].CrvNo);
+  if (highest < std::numeric_limits<int32_t>::max()) w_CrvNo = highest + 1;
+  a_CrvFl = true;
+  return w_CrvNo;
+}
+
+void TJGdata::A_PLineEnd() { a_CrvFl = false; }
 
 void TJGdata::A_Ten(double ax, double ay) {
   TZarEntPnt& r = AppendEnt<zar::EntKind::Point>();

@@ -1,4 +1,7 @@
 // The drawing model: construction, reset, release and registration of entities.
+#include <algorithm>
+
+#include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
 #include "exchange/ZarKindTable.h"
 #include "exchange/ZarRules.h"
@@ -27,6 +30,7 @@ void TJGdata::DataInit() {
   w_CrvNo = 0;
   w_CrvFl = false;
   w_DimFl = false;
+  a_CrvFl = false;
 
   MojiCode = false;
   Jikukaku = 0.0;
@@ -134,4 +138,12 @@ void TJGdata::SetTextAttr(TZarEntText& t) {
     t.att.Col = w_MjsC;
   }
   t.fo = w_Font;
+}
+
+void zar::MoveEntities(TJGdata& jg, double dx, double dy) {
+  ForEachKind([&](const auto& row) {
+    auto& list = jg.*row.list;
+    const size_t n = std::min(static_cast<size_t>(std::max(jg.*row.count, 0)), list.size());
+    for (size_t k = 0; k < n; ++k) MoveRecord(list[k], dx, dy);
+  });
 }

@@ -23,7 +23,7 @@ int32_t Pick(int32_t over, int32_t stored) { return over == -1 ? stored : over; 
 
 }  // namespace
 
-bool EntityWalk::Abort(int32_t i) const { return p_.abort && p_.abort(i, jg_.EntN); }
+bool EntityWalk::Abort(int32_t i) const { return p_.abort && p_.abort(i, Size()); }
 
 // --- Attribute rules --------------------------------------------------------------------
 
@@ -89,59 +89,40 @@ void EntityWalk::TextStyle(const TZarEntText& t) {
 
 // --- One entity ---------------------------------------------------------------------------
 
+// The entity command of kind K with the record's values, as the kind table lists them.
+template <EntKind K, class R>
+void EntityWalk::Command(const R& r) {
+  std::apply([&](const auto&... v) { (jg_.*Kind<K>::command)(Get(r, v)...); },
+             RecordFields<R>::values);
+}
+
 template <EntKind K, class R>
 void EntityWalk::Send(const R& r) {
   using enum EntKind;
   if constexpr (K == Block) {
     return;  // block insertions have no command
-  } else if constexpr (K == Dim) {
-    // The layer and the "z" lines belong to the dimension, the pen to its line.
-    Layer(r.att);
-    Pen(r.lin.att);
-    TextStyle(r.txt);
-    jg_.S_Attr(r.att.Attr);
-    jg_.S_Dim(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2, r.txt.x1, r.txt.y1, r.txt.x2, r.txt.y2,
-              r.txt.st);
   } else {
-    Layer(r.att);
-    if constexpr (K == Circle || K == Arc) {
-      Pen(r.att);
-    } else if constexpr (K == Text) {
-      TextStyle(r);
-    } else if constexpr (K == Point || K == Mark) {
-      PointColour(r.att);
-      if (K == Mark || p_.pointWidth) Width(r.att);
+    if constexpr (K == Dim) {
+      // The layer and the "z" lines belong to the dimension, the pen to its line.
+      Layer(r.att);
+      Pen(r.lin.att);
+      TextStyle(r.txt);
     } else {
-      SolidColour(r.att, r.Color);
-      if constexpr (K == Solid2 || K == SolidE) Width(r.att);
+      Layer(r.att);
+      if constexpr (K == Circle || K == Arc) {
+        Pen(r.att);
+      } else if constexpr (K == Text) {
+        TextStyle(r);
+      } else if constexpr (K == Point || K == Mark) {
+        PointColour(r.att);
+        if (K == Mark || p_.pointWidth) Width(r.att);
+      } else {
+        SolidColour(r.att, r.Color);
+        if constexpr (K == Solid2 || K == SolidE) Width(r.att);
+      }
     }
     jg_.S_Attr(r.att.Attr);
-    if constexpr (K == Circle) {
-      jg_.S_Circle(r.cx, r.cy, r.cr);
-    } else if constexpr (K == Arc) {
-      jg_.S_Arc(r.cx, r.cy, r.cr, r.sa, r.ea, r.he, r.ka);
-    } else if constexpr (K == Text) {
-      jg_.S_Text(r.no, r.x1, r.y1, r.x2, r.y2, r.st);
-    } else if constexpr (K == Point) {
-      jg_.S_Ten(r.px, r.py);
-    } else if constexpr (K == Mark) {
-      jg_.S_Mark(r.px, r.py, r.bai, r.ang, r.cod);
-    } else if constexpr (K == Solid2) {
-      jg_.S_Solid2(r.x1, r.y1, r.x2, r.y2);
-    } else if constexpr (K == Solid3) {
-      jg_.S_Solid3(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3);
-    } else if constexpr (K == Solid4) {
-      jg_.S_Solid4(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
-    } else if constexpr (K == SolidC) {
-      jg_.S_SolidC(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl);
-    } else if constexpr (K == SolidE) {
-      jg_.S_SolidD(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl);
-    } else if constexpr (K == SolidO) {
-      jg_.S_SolidO(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri);
-    } else {
-      static_assert(K == SolidG);
-      jg_.S_SolidG(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri);
-    }
+    Command<K>(r);
   }
 }
 
@@ -154,7 +135,7 @@ void EntityWalk::SendLine(const TZarEntLine& r, bool framed, int32_t pos, int32_
     open = r.CrvNo;
   }
   jg_.S_Attr(r.att.Attr);
-  jg_.S_Line(r.x1, r.y1, r.x2, r.y2);
+  Command<EntKind::Line>(r);
   if (framed && !Continues(pos, open)) {
     if (open > 0) jg_.S_PLineEnd();
     open = 0;
@@ -162,8 +143,8 @@ void EntityWalk::SendLine(const TZarEntLine& r, bool framed, int32_t pos, int32_
 }
 
 bool EntityWalk::Continues(int32_t pos, int32_t open) const {
-  if (open <= 0 || pos >= jg_.EntN - 1) return false;
-  const TZarEntNo& next = jg_.EntNo[static_cast<size_t>(pos) + 1];
+  if (open <= 0 || pos >= Size() - 1) return false;
+  const TZarEntNo& next = index_[static_cast<size_t>(pos) + 1];
   if (next.yn != KindNo(EntKind::Line)) return false;
   const TZarEntLine* l = RecordAt<EntKind::Line>(jg_, next.no);
   return l && l->CrvNo == open;
@@ -183,18 +164,27 @@ void EntityWalk::Entity(int32_t kind, int32_t no) {
   });
 }
 
+// --- The whole index ------------------------------------------------------------------------
+
 void EntityWalk::Line(int32_t no, int32_t pos, int32_t& open) {
   if (const TZarEntLine* r = RecordAt<EntKind::Line>(jg_, no)) SendLine(*r, true, pos, open);
 }
 
-// --- The whole index ------------------------------------------------------------------------
+void EntityWalk::SendPolyline(const Segment* first, const Segment* last) {
+  int32_t open = 0;
+  for (const Segment* c = first; c != last; ++c) {
+    // pos is just before the next segment of this polyline; past the end for the last.
+    const int32_t pos = c + 1 == last ? Size() + 1 : c[1].pos - 1;
+    SendLine(jg_.EntLine[static_cast<size_t>(c->no)], true, pos, open);
+  }
+}
 
 bool EntityWalk::SendGrouped(const std::vector<Segment>& segs, int32_t highest) {
   // Grouped by ascending polyline number, index order kept within a group: a counting sort
-  // when the numbers are no larger than the model, a stable sort otherwise (polyline
+  // when the numbers are no larger than the index, a stable sort otherwise (polyline
   // numbers set by hand may be sparse and huge).
   std::vector<Segment> order;
-  if (static_cast<int64_t>(highest) > static_cast<int64_t>(jg_.EntN)) {
+  if (static_cast<int64_t>(highest) > static_cast<int64_t>(Size())) {
     order = segs;
     std::stable_sort(order.begin(), order.end(),
                      [](const Segment& x, const Segment& y) { return x.crv < y.crv; });
@@ -207,33 +197,45 @@ bool EntityWalk::SendGrouped(const std::vector<Segment>& segs, int32_t highest) 
       order[static_cast<size_t>(start[static_cast<size_t>(s.crv)]++)] = s;
   }
   // One abort question for every number up to the highest, used or not.
-  size_t c = 0;
-  const size_t n = order.size();
+  const Segment* c = order.data();
+  const Segment* const end = c + order.size();
   for (int64_t j = 1; j <= highest; ++j) {
-    if (Abort(jg_.EntN)) return true;
-    int32_t open = 0;
-    for (; c < n && order[c].crv == j; ++c) {
-      // pos is just before the next segment of this polyline; past the end for the last.
-      const bool last = c + 1 == n || order[c + 1].crv != j;
-      const int32_t pos = last ? jg_.EntN + 1 : order[c + 1].pos - 1;
-      SendLine(jg_.EntLine[static_cast<size_t>(order[c].no)], true, pos, open);
-    }
+    if (Abort(Size())) return true;
+    const Segment* first = c;
+    while (c != end && c->crv == j) ++c;
+    SendPolyline(first, c);
   }
   return false;
 }
 
-void EntityWalk::Run() {
+void EntityWalk::EntityOrPolyline(int32_t pos) {
+  if (pos < 0 || pos >= Size()) return;
+  const TZarEntNo& e = index_[static_cast<size_t>(pos)];
+  const TZarEntLine* r =
+      e.yn == KindNo(EntKind::Line) ? RecordAt<EntKind::Line>(jg_, e.no) : nullptr;
+  if (!r || r->CrvNo <= 0) return Entity(e.yn, e.no);
+  std::vector<Segment> segs;
+  for (int32_t i = 0; i < Size(); ++i) {
+    const TZarEntNo& x = index_[static_cast<size_t>(i)];
+    if (x.yn != KindNo(EntKind::Line)) continue;
+    const TZarEntLine* l = RecordAt<EntKind::Line>(jg_, x.no);
+    if (l && l->CrvNo == r->CrvNo) segs.push_back({l->CrvNo, i, x.no});
+  }
+  SendPolyline(segs.data(), segs.data() + segs.size());
+}
+
+bool EntityWalk::Run() {
   if (jg_.Zusun) jg_.SendMem(u"bz");
   bool aborted = false;
   int32_t open = 0;  // the polyline framed in order and not yet closed
   int32_t highest = 0;
   std::vector<Segment> segs;  // grouped framing: the polyline segments in index order
-  for (int32_t i = 0; i < jg_.EntN; ++i) {
+  for (int32_t i = 0; i < Size(); ++i) {
     if (i % kPollStep == 0 && Abort(i)) {
       aborted = true;
       break;
     }
-    const TZarEntNo& e = jg_.EntNo[static_cast<size_t>(i)];
+    const TZarEntNo& e = index_[static_cast<size_t>(i)];
     if (e.yn != KindNo(EntKind::Line)) {
       Entity(e.yn, e.no);
       continue;
@@ -251,18 +253,53 @@ void EntityWalk::Run() {
   if (aborted) jg_.StopZarGaibu();
   jg_.S_LGrp(jg_.CurLGrp);
   jg_.S_Lay(jg_.CurLay);
+  return aborted;
 }
 
-// --- The three uses ---------------------------------------------------------------------
+std::span<const TZarEntNo> ModelIndex(const TJGdata& jg) {
+  const size_t n = jg.EntN > 0 ? std::min(static_cast<size_t>(jg.EntN), jg.EntNo.size()) : 0;
+  return {jg.EntNo.data(), n};
+}
+
+// --- The uses ------------------------------------------------------------------------------
 
 namespace {
 
-void ReEmit(TJGdata& jg, const Overrides& over, Framing framing) {
+WalkPolicy ReEmitPolicy(const Overrides& over, Framing framing) {
   WalkPolicy p;
   p.over = over;
   p.framing = framing;
   p.abort = [](int32_t, int32_t) { return EscPressed(); };
-  EntityWalk(jg, p).Run();
+  return p;
+}
+
+// Returns true when aborted.
+bool ReEmit(TJGdata& jg, const Overrides& over, Framing framing,
+            std::span<const TZarEntNo> index) {
+  const WalkPolicy p = ReEmitPolicy(over, framing);
+  return EntityWalk(jg, p, index).Run();
+}
+
+bool ReEmitIf(TJGdata& jg, const std::function<bool(int32_t)>& keep, const Overrides& over,
+              Framing framing) {
+  const std::span<const TZarEntNo> all = ModelIndex(jg);
+  std::vector<TZarEntNo> kept;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (!keep || keep(static_cast<int32_t>(i))) kept.push_back(all[i]);
+  return !ReEmit(jg, over, framing, kept);
+}
+
+void ReEmitOne(TJGdata& jg, int32_t i, const Overrides& over, Framing framing) {
+  const std::span<const TZarEntNo> all = ModelIndex(jg);
+  if (i < 0 || static_cast<size_t>(i) >= all.size()) return;
+  WalkPolicy p = ReEmitPolicy(over, framing);
+  p.abort = nullptr;
+  EntityWalk walk(jg, p, all);
+  if (framing == Framing::Grouped) {
+    walk.EntityOrPolyline(i);
+  } else {
+    walk.Entity(all[static_cast<size_t>(i)].yn, all[static_cast<size_t>(i)].no);
+  }
 }
 
 }  // namespace
@@ -276,7 +313,7 @@ void RecolourAll(TJGdata& jg, int32_t choice, const Progress& progress) {
   p.pointWidth = false;
   p.framing = Framing::InOrder;
   p.abort = progress;
-  EntityWalk(jg, p).Run();
+  EntityWalk(jg, p, ModelIndex(jg)).Run();
 }
 
 RecolourCount CountRecolour(const TJGdata& jg) {
@@ -297,10 +334,31 @@ RecolourCount CountRecolour(const TJGdata& jg) {
 
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                        int32_t a7, int32_t a8) {
-  zar::ReEmit(*this, {a1, a2, a3, a4, a5, a6, a7, a8}, zar::Framing::Single);
+  zar::ReEmit(*this, {a1, a2, a3, a4, a5, a6, a7, a8}, zar::Framing::Single, zar::ModelIndex(*this));
 }
 
 void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                         int32_t a7, int32_t a8) {
-  zar::ReEmit(*this, {a1, a2, a3, a4, a5, a6, a7, a8}, zar::Framing::Grouped);
+  zar::ReEmit(*this, {a1, a2, a3, a4, a5, a6, a7, a8}, zar::Framing::Grouped,
+              zar::ModelIndex(*this));
+}
+
+void TJGdata::S_EntOne(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                       int32_t a6, int32_t a7, int32_t a8) {
+  zar::ReEmitOne(*this, i, {a1, a2, a3, a4, a5, a6, a7, a8}, zar::Framing::Single);
+}
+
+void TJGdata::S_EntOnep(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                        int32_t a6, int32_t a7, int32_t a8) {
+  zar::ReEmitOne(*this, i, {a1, a2, a3, a4, a5, a6, a7, a8}, zar::Framing::Grouped);
+}
+
+bool TJGdata::S_EntIf(const std::function<bool(int32_t)>& keep, int32_t a1, int32_t a2,
+                      int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
+  return zar::ReEmitIf(*this, keep, {a1, a2, a3, a4, a5, a6, a7, a8}, zar::Framing::Single);
+}
+
+bool TJGdata::S_EntIfp(const std::function<bool(int32_t)>& keep, int32_t a1, int32_t a2,
+                       int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
+  return zar::ReEmitIf(*this, keep, {a1, a2, a3, a4, a5, a6, a7, a8}, zar::Framing::Grouped);
 }

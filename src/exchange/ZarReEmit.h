@@ -5,6 +5,7 @@
 // abort.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <tz37/exchange/ZarGaibu.h>
@@ -55,12 +56,15 @@ struct WalkPolicy {
   Progress abort;
 };
 
+// The walk over an index: the model's own, or a chosen part of it (the filtered sends).
 class EntityWalk {
  public:
-  EntityWalk(TJGdata& jg, const WalkPolicy& policy) : jg_(jg), p_(policy) {}
+  EntityWalk(TJGdata& jg, const WalkPolicy& policy, std::span<const TZarEntNo> index)
+      : jg_(jg), p_(policy), index_(index) {}
 
   // "bz" when the file had it, the entities, then the current layer group and layer.
-  void Run();
+  // Returns true when aborted.
+  bool Run();
 
   // Entity `no` of kind number `kind`, a line on its own; block insertions and numbers
   // that name no kind send nothing.
@@ -68,19 +72,27 @@ class EntityWalk {
   // Line `no` in a polyline frame: `open` is the polyline number now open (0 none); the
   // frame closes unless index entry pos + 1 is a line of the open polyline.
   void Line(int32_t no, int32_t pos, int32_t& open);
+  // The whole polyline of the line at index position `pos`, framed as in grouped framing;
+  // any other entry as Entity().
+  void EntityOrPolyline(int32_t pos);
 
  private:
   struct Segment {
     int32_t crv, pos, no;  // polyline number, index position, position in EntLine
   };
 
+  int32_t Size() const { return static_cast<int32_t>(index_.size()); }
   bool Abort(int32_t i) const;
   void SendLine(const TZarEntLine& r, bool framed, int32_t pos, int32_t& open);
   bool Continues(int32_t pos, int32_t open) const;
+  // The segments of one polyline number, in index order, between "pl" and "#".
+  void SendPolyline(const Segment* first, const Segment* last);
   // Returns true when aborted.
   bool SendGrouped(const std::vector<Segment>& segs, int32_t highest);
   template <EntKind K, class R>
   void Send(const R& r);
+  template <EntKind K, class R>
+  void Command(const R& r);
 
   void Layer(const TZarEntAttr& att);
   void LineColour(const TZarEntAttr& att);
@@ -92,6 +104,10 @@ class EntityWalk {
 
   TJGdata& jg_;
   const WalkPolicy& p_;
+  std::span<const TZarEntNo> index_;
 };
+
+// The first EntN entries of the model's index.
+std::span<const TZarEntNo> ModelIndex(const TJGdata& jg);
 
 }  // namespace zar

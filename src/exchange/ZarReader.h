@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include <tz37/exchange/ZarEntities.h>
+
 class TJGdata;
 struct TZarEntText;
 
@@ -72,8 +74,8 @@ enum class KeyMatch : uint8_t {
   Any,       // every first field
 };
 
-// The row's condition on the number of fields n of the line, keyword field included.
-enum class FieldCount : uint8_t { Any, Exactly, AtLeast };
+// The row's condition on the number of fields n of the line, keyword field included, is
+// the kind table's FieldCount.
 
 // What a record does, by family: each family's actions stand together, in this order.
 enum class RecordAct : uint8_t {

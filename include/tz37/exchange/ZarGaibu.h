@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -810,6 +811,16 @@ class TJGdata {
   /// attributes `at`.
   void A_SolidG(const TZarEntAttr& at, double ax, double ay, double ar, double ah, double aka,
                 double asa, double ada, double ari);
+  /// Starts a polyline in the model: the lines that A_Line() adds from now on, up to
+  /// A_PLineEnd(), get one new polyline number, so that S_EntAllp() sends them between "pl"
+  /// and "#" as one polyline (and zar::RecolourAll() as long as no other entity comes
+  /// between them). A polyline already started ends here.
+  /// @return the new number: one above the highest polyline number of the model's lines and
+  ///   of every polyline read or started before.
+  int32_t A_PLineStart();
+  /// Ends the polyline started by A_PLineStart(); lines added afterwards have polyline
+  /// number 0 again. Does nothing when none is started.
+  void A_PLineEnd();
   /// @}
 
   /// @addtogroup reemission
@@ -857,6 +868,75 @@ class TJGdata {
   /// @param a8 solid colour for `a3` 10.
   void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                  int32_t a7, int32_t a8);
+  /// Sends index entry `i` exactly as S_EntAll() sends it among the others: its layer
+  /// group and layer, the colour and style commands of its kind with the same overrides,
+  /// S_Attr() and its entity command; a line of a polyline goes out as a single line.
+  ///
+  /// Nothing is sent when `i` lies outside 0..`EntN` - 1, the entry names no record (a kind
+  /// outside 1..15, or a position outside 0..count - 1 of its list), the entry is a block
+  /// insertion, or the entity is degenerate. No "bz", no closing layer group and layer, and
+  /// no Escape poll: a tool that sends entities one by one sends those itself. The
+  /// parameters are those of S_EntAll().
+  /// @param i the index entry, 0..`EntN` - 1.
+  /// @param a1 layer group override.
+  /// @param a2 layer override.
+  /// @param a3 colour number override.
+  /// @param a4 line type override.
+  /// @param a5 width override.
+  /// @param a6 text colour override.
+  /// @param a7 cc value override.
+  /// @param a8 solid colour for `a3` 10.
+  void S_EntOne(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                int32_t a6, int32_t a7, int32_t a8);
+  /// As S_EntOne(), but a line with a polyline number above 0 sends its whole polyline as
+  /// S_EntAllp() does: every line of that number in index order, wherever it stands,
+  /// between "pl" and "#". Call it once per polyline.
+  /// @param i the index entry, 0..`EntN` - 1.
+  /// @param a1 layer group override.
+  /// @param a2 layer override.
+  /// @param a3 colour number override.
+  /// @param a4 line type override.
+  /// @param a5 width override.
+  /// @param a6 text colour override.
+  /// @param a7 cc value override.
+  /// @param a8 solid colour for `a3` 10.
+  void S_EntOnep(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                 int32_t a6, int32_t a7, int32_t a8);
+  /// As S_EntAll(), for the index entries that `keep` chooses.
+  ///
+  /// `keep(i)` is asked once for every entry i from 0 to `EntN` - 1, in order, before
+  /// anything is sent; the output is exactly what S_EntAll() sends for an index that holds
+  /// only the kept entries, in their order: "bz" when due, the entities, the closing layer
+  /// group and layer. Escape is polled before kept entity 0, 100, 200, ...
+  /// @param keep true for an entry to send.
+  /// @param a1 layer group override.
+  /// @param a2 layer override.
+  /// @param a3 colour number override.
+  /// @param a4 line type override.
+  /// @param a5 width override.
+  /// @param a6 text colour override.
+  /// @param a7 cc value override.
+  /// @param a8 solid colour for `a3` 10.
+  /// @return false when Escape aborted the send: the output buffer was emptied
+  ///   (StopZarGaibu()) and holds only the closing layer group and layer; true otherwise.
+  bool S_EntIf(const std::function<bool(int32_t i)>& keep, int32_t a1, int32_t a2, int32_t a3,
+               int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8);
+  /// As S_EntAllp(), for the index entries that `keep` chooses: exactly what S_EntAllp()
+  /// sends for an index that holds only the kept entries, in their order. The kept lines of
+  /// one polyline number go out as one polyline after the other entities; a line left out
+  /// is missing from its polyline. `keep` is asked as in S_EntIf().
+  /// @param keep true for an entry to send.
+  /// @param a1 layer group override.
+  /// @param a2 layer override.
+  /// @param a3 colour number override.
+  /// @param a4 line type override.
+  /// @param a5 width override.
+  /// @param a6 text colour override.
+  /// @param a7 cc value override.
+  /// @param a8 solid colour for `a3` 10.
+  /// @return false when Escape aborted the send, as in S_EntIf(); true otherwise.
+  bool S_EntIfp(const std::function<bool(int32_t i)>& keep, int32_t a1, int32_t a2, int32_t a3,
+                int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8);
   /// @}
 
  private:
@@ -890,6 +970,9 @@ class TJGdata {
 
   // Builder.
   int32_t GetColRGB(int32_t n);
+  // A polyline started with A_PLineStart() is open: A_Line gives its lines w_CrvNo. Apart
+  // from w_CrvFl, which a file that ends inside a polyline leaves set.
+  bool a_CrvFl = false;
 
   // Appends an entity of kind K (the kind table).
   template <zar::EntKind K>
