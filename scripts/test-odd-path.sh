@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Windows build once more from a copy of the tree in a folder such as a user's
-# clone may be in, and runs its tests there (unit tests and end-to-end tests under Wine):
-# the path holds a space, Japanese characters and a folder that starts with "n", which
-# follows a backslash in the Windows path. The tests take the data folder's path from the
-# build and read paths back from the program's messages; this keeps them right anywhere.
+# Builds both builds once more from a copy of the tree in a folder such as a user's clone may
+# be in, and runs their tests there: the native unit tests, the Windows build's unit tests
+# and end-to-end tests under Wine, and the outside tool built against the library
+# (tests/consumer/run.sh). The path holds a space, Japanese characters and a folder that
+# starts with "n", which follows a backslash in the Windows path. Tests take paths from the
+# build and read them back from the program's messages; this keeps them right anywhere.
 # The copy is of the working tree as it is, uncommitted changes included.
 # Usage: scripts/test-odd-path.sh
 set -euo pipefail
@@ -24,8 +25,14 @@ mkdir -p "$copy"
 git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' f; do if [ -e "$f" ]; then printf '%s\0' "$f"; fi; done |
   tar --null -T - -cf - | tar -C "$copy" -xf -
-echo "testing the Windows build from $copy"
+echo "testing from $copy"
 cd "$copy"
+cmake --preset native >/dev/null
+cmake --build --preset native
 cmake --preset windows >/dev/null
 cmake --build --preset windows
-ctest --preset windows
+rc=0
+ctest --preset native || rc=1
+ctest --preset windows || rc=1
+tests/consumer/run.sh || rc=1
+exit "$rc"
