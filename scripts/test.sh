@@ -4,7 +4,9 @@
 # commit, from clones); the examples and the guides' code built against both builds'
 # installs; the Windows build's unit tests and end-to-end tests under Wine, the latter driving
 # the tz37.exe taken out of the release zip, the file users download; then the exchange
-# library as a package, built into an outside tool four ways (tests/consumer/run.sh).
+# library as a package, built into an outside tool four ways (tests/consumer/run.sh); and
+# the unit, end-to-end and outside-tool tests once more from a copy of the tree in a folder
+# with a space and Japanese in its path (scripts/test-odd-path.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,7 +45,13 @@ TZ37_EXE="$unpacked/tz37.exe" ctest --preset windows || windows_rc=$?
 
 consumer_rc=0
 tests/consumer/run.sh || consumer_rc=$?
+[ "$consumer_rc" -eq 0 ] || echo "library package: the outside tool failed (exit $consumer_rc)"
+
+odd_path_rc=0
+scripts/test-odd-path.sh || odd_path_rc=$?
+[ "$odd_path_rc" -eq 0 ] || echo "tests from a folder with a space and Japanese: some failed (exit $odd_path_rc)"
 
 [ "$native_rc" -eq 0 ] && [ "$package_rc" -eq 0 ] && [ "$repro_rc" -eq 0 ] &&
-  [ "$examples_rc" -eq 0 ] && [ "$windows_rc" -eq 0 ] && [ "$consumer_rc" -eq 0 ] &&
+  [ "$examples_rc" -eq 0 ] && [ "$windows_rc" -eq 0 ] && [ "$odd_path_rc" -eq 0 ] &&
+  [ "$consumer_rc" -eq 0 ] &&
   [ "$docs_rc" -eq 0 ]

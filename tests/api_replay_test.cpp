@@ -24,8 +24,10 @@ int ReplayFolder(const fs::path& folder) {
   return files;
 }
 
-TEST(ApiReplay, FuzzFindingsStayFixed) { EXPECT_GT(ReplayFolder(TZ_TEST_DATA "/api/fuzz"), 0); }
+TEST(ApiReplay, FuzzFindingsStayFixed) {
+  EXPECT_GT(ReplayFolder(tztest::Utf8Path(TZ_TEST_DATA "/api/fuzz")), 0);
+}
 
-TEST(ApiReplay, SeedsKeepEveryPromise) { EXPECT_GT(ReplayFolder(TZ_API_SEEDS), 0); }
+TEST(ApiReplay, SeedsKeepEveryPromise) { EXPECT_GT(ReplayFolder(tztest::Utf8Path(TZ_API_SEEDS)), 0); }
 
 }  // namespace

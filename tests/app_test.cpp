@@ -305,13 +305,16 @@ TEST_F(AppTest, FailedSaveIsShownInAMessageBoxThenTheCloseGoesOn) {
     const char* name;
     bool folder;  // a folder of the exchange file's name, instead of the host's file
     long long okBytes;
+    bool inUse;  // another program keeps the exchange file open longer than the save waits
     std::u16string reason;
     bool datWritten;  // a full disk takes the settings file too
   };
   const Case cases[] = {
-      {"disk full at once", false, 0, u"ディスクの空き容量が足りません。", false},
-      {"disk full after 5 bytes", false, 5, u"ディスクの空き容量が足りません。", false},
-      {"folder in the way", true, -1, u"フォルダーまたはファイルに書き込む権限がありません。", true},
+      {"disk full at once", false, 0, false, u"ディスクの空き容量が足りません。", false},
+      {"disk full after 5 bytes", false, 5, false, u"ディスクの空き容量が足りません。", false},
+      {"folder in the way", true, -1, false, u"フォルダーまたはファイルに書き込む権限がありません。",
+       true},
+      {"in use beyond the wait", false, -1, true, u"ファイルが他のプログラムで使用中です。", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -326,7 +329,10 @@ TEST_F(AppTest, FailedSaveIsShownInAMessageBoxThenTheCloseGoesOn) {
     TForm1& f = Show();
     f.ComboBox1.SetItemIndex(2);
     platform::SimulateWriteFailure(c.okBytes);
+    if (c.inUse)
+      platform::SimulateReplaceFailure(path, platform::TWriteFailure::InUse, std::chrono::seconds(20));
     f.Button1.Click();
+    platform::SimulateReplaceFailure(path, platform::TWriteFailure::None, {});
     platform::SimulateWriteFailure(-1);
 
     ASSERT_EQ(hl::MessageBoxes().size(), 1u);
@@ -364,6 +370,31 @@ TEST_F(AppTest, OnlyAFailedSaveShowsAMessage) {
     EXPECT_TRUE(f.Closed());
     EXPECT_TRUE(hl::MessageBoxes().empty());
   }
+}
+
+// A scanner or another tool that has the exchange or the settings file open for a moment
+// only delays the save: the same bytes as without it, and no message.
+TEST_F(AppTest, ABriefOpenOfAFileChangesNothing) {
+  const std::string host = kBom + "lg0\r\nly0\r\nlc2\r\n" + Lines(3);
+  const auto okRun = [&](const std::filesystem::path& held) {
+    tztest::WriteBytes(Exchange(), host);
+    std::filesystem::remove(Dat());
+    hl::Reset();
+    hl::SetExeName(dir.file("tz37.exe"));
+    const auto heldFor = std::chrono::milliseconds(held.empty() ? 0 : 300);
+    platform::SimulateReplaceFailure(held.u16string(), platform::TWriteFailure::InUse, heldFor);
+    const auto start = std::chrono::steady_clock::now();
+    RunOk(5);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, heldFor);  // the file was in the way
+    platform::SimulateReplaceFailure(held.u16string(), platform::TWriteFailure::None, {});
+    EXPECT_TRUE(hl::MessageBoxes().empty());
+    return ExchangeBytes() + "|" + tztest::ReadBytes(Dat());
+  };
+  const std::string undisturbed = okRun({});
+  EXPECT_EQ(undisturbed.rfind(kBom + "hd\r\n", 0), 0u);
+  EXPECT_EQ(undisturbed.substr(undisturbed.find('|')), "|" + kBom + "50\r\n50\r\n5\r\n");
+  EXPECT_EQ(okRun(Exchange()), undisturbed);
+  EXPECT_EQ(okRun(Dat()), undisturbed);
 }
 
 TEST_F(AppTest, CloseRunsTheCloseHandlerOnce) {

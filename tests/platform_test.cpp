@@ -1,10 +1,12 @@
 // Text files, encodings, files and the keyboard source of the platform layer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestUtil.h"
@@ -45,7 +47,7 @@ std::string Hex(std::string_view s) {
 }
 
 std::u16string Data(const std::string& name) {
-  return (fs::path(TZ_TEST_DATA) / "platform" / name).u16string();
+  return (tztest::Utf8Path(TZ_TEST_DATA) / "platform" / name).u16string();
 }
 
 // The names in a folder, to prove that no temporary file was left behind.
@@ -515,7 +517,7 @@ struct DumpEntry {
 // after them.
 std::vector<DumpEntry> ReadDump() {
   const std::string dump =
-      tztest::ReadBytes(fs::path(TZ_TEST_DATA) / "cp932" / "cp932_dump.txt");
+      tztest::ReadBytes(tztest::Utf8Path(TZ_TEST_DATA) / "cp932" / "cp932_dump.txt");
   std::vector<DumpEntry> entries;
   size_t pos = 0;
   while (pos < dump.size()) {
@@ -921,17 +923,126 @@ TEST_F(WriteFileAtomic, LastFailureSaysWhyFromTheSystemError) {
   fs::permissions(dir.path() / "ro.txt", fs::perms::owner_all);
 }
 
+// Scanners, indexers and other tools open a file that was just written for a moment: the
+// save waits that out, for a bounded time. A file that may not be replaced fails at once.
+TEST_F(WriteFileAtomic, ReplacingWaitsOutAFileInUseForAWhile) {
+  using platform::TWriteFailure;
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* name;
+    TWriteFailure why;
+    milliseconds span;
+    TWriteFailure expected;
+  };
+  const Case cases[] = {
+      {"in use for a while, then free", TWriteFailure::InUse, milliseconds(300), TWriteFailure::None},
+      {"in use longer than the wait", TWriteFailure::InUse, milliseconds(20000), TWriteFailure::InUse},
+      {"access denied for good", TWriteFailure::NoAccess, milliseconds(20000), TWriteFailure::NoAccess},
+  };
+  const std::u16string target = dir.file("ZAR_TEMP.TXT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tztest::WriteBytes(dir.path() / "ZAR_TEMP.TXT", "host records");
+    const auto start = std::chrono::steady_clock::now();
+    platform::SimulateReplaceFailure(target, c.why, c.span);
+    const bool saved = platform::WriteFileAtomic(target, "hd\r\n");
+    const auto took = std::chrono::steady_clock::now() - start;
+    platform::SimulateReplaceFailure(target, TWriteFailure::None, milliseconds(0));
+    EXPECT_EQ(saved, c.expected == TWriteFailure::None);
+    EXPECT_EQ(platform::LastWriteFailure(), c.expected);
+    EXPECT_EQ(tztest::ReadBytes(dir.path() / "ZAR_TEMP.TXT"), saved ? "hd\r\n" : "host records");
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"ZAR_TEMP.TXT"});
+    if (c.expected == TWriteFailure::None) {
+      EXPECT_GE(took, c.span);
+    } else if (c.expected == TWriteFailure::InUse) {
+      EXPECT_GE(took, platform::kInUseWait);
+      EXPECT_LT(took, platform::kInUseWait + std::chrono::seconds(5));
+    } else {
+      EXPECT_LT(took, platform::kInUseWait / 2);
+    }
+  }
+  // Another file of the folder is not held up.
+  platform::SimulateReplaceFailure(dir.file("other.txt"), TWriteFailure::InUse, milliseconds(20000));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(platform::WriteFileAtomic(target, "hq\r\n"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, platform::kInUseWait / 2);
+  platform::SimulateReplaceFailure(target, TWriteFailure::None, milliseconds(0));
+}
+
+// While the save waits, its complete file stays where it is and stays the save's: a clean-up
+// by another instance starting meanwhile leaves it.
+TEST_F(WriteFileAtomic, TheWaitingSaveKeepsItsFile) {
+  const std::u16string target = dir.file("ZAR_TEMP.TXT");
+  tztest::WriteBytes(dir.path() / "ZAR_TEMP.TXT", "host records");
+  platform::SimulateReplaceFailure(target, platform::TWriteFailure::InUse, std::chrono::milliseconds(600));
+  int removed = -1;
+  std::vector<std::string> meanwhile;
+  std::thread cleanUp([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    removed = platform::RemoveLeftoverTemporaries(target);
+    meanwhile = Listing(dir.path());
+  });
+  EXPECT_TRUE(platform::WriteFileAtomic(target, "hd\r\n"));
+  cleanUp.join();
+  EXPECT_EQ(removed, 0);
+  ASSERT_EQ(meanwhile.size(), 2u);
+  EXPECT_EQ(meanwhile[1].rfind("ZAR_TEMP.TXT.tmp", 0), 0u) << meanwhile[1];
+  EXPECT_EQ(tztest::ReadBytes(dir.path() / "ZAR_TEMP.TXT"), "hd\r\n");
+  EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"ZAR_TEMP.TXT"});
+}
+
 #ifdef _WIN32
-// Another program holds the file open without letting others delete or replace it.
-TEST_F(WriteFileAtomic, FileHeldByAnotherProgramIsInUse) {
-  tztest::WriteBytes(dir.path() / "held.txt", "host records");
-  HANDLE h = CreateFileW(dir.path().wstring().append(L"\\held.txt").c_str(), GENERIC_READ, 0,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  EXPECT_FALSE(platform::WriteFileAtomic(dir.file("held.txt"), "hq\r\n"));
-  EXPECT_EQ(platform::LastWriteFailure(), platform::TWriteFailure::InUse);
-  CloseHandle(h);
-  EXPECT_EQ(tztest::ReadBytes(dir.path() / "held.txt"), "host records");
+// Another program holds the file open, as a reader that lets others delete it (a scanner,
+// an indexer) or not: the save goes through once it lets go; while it keeps the file
+// beyond the wait, the save fails as in use, never as "no permission".
+TEST_F(WriteFileAtomic, FileHeldByAnotherProgram) {
+  struct Case {
+    const char* name;
+    DWORD share;
+    int releaseAfterMs;  // -1: kept until after the save
+  };
+  const Case cases[] = {
+      {"no sharing, kept", 0, -1},
+      {"deletion allowed, kept", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, -1},
+      {"reading allowed, for a while", FILE_SHARE_READ | FILE_SHARE_WRITE, 300},
+      {"deletion allowed, for a while", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 300},
+  };
+  const std::wstring name = (dir.path() / "held.txt").wstring();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tztest::WriteBytes(dir.path() / "held.txt", "host records");
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    // Half-way through the wait a scanner's look at the save's own file finds it held.
+    DWORD lookAtTemporary = ERROR_SUCCESS;
+    std::thread holder([&] {
+      if (c.releaseAfterMs < 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfterMs / 2));
+      const std::vector<std::string> names = Listing(dir.path());
+      lookAtTemporary = ERROR_FILE_NOT_FOUND;
+      if (names.size() == 2) {
+        HANDLE look = CreateFileW((dir.path() / names[1]).wstring().c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        lookAtTemporary = look == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+        if (look != INVALID_HANDLE_VALUE) CloseHandle(look);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfterMs / 2));
+      CloseHandle(h);
+    });
+    const bool saved = platform::WriteFileAtomic(dir.file("held.txt"), "hq\r\n");
+    holder.join();
+    if (c.releaseAfterMs < 0) CloseHandle(h);
+    if (c.releaseAfterMs >= 0) {
+      EXPECT_EQ(lookAtTemporary, ERROR_SHARING_VIOLATION);
+    }
+    EXPECT_EQ(saved, c.releaseAfterMs >= 0);
+    EXPECT_EQ(platform::LastWriteFailure(),
+              saved ? platform::TWriteFailure::None : platform::TWriteFailure::InUse);
+    EXPECT_EQ(tztest::ReadBytes(dir.path() / "held.txt"), saved ? "hq\r\n" : "host records");
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"held.txt"});
+  }
 }
 #endif
 

@@ -55,7 +55,7 @@ std::string Bytes(const char (&s)[N]) {
 std::u16string Widen(std::string_view s) { return std::u16string(s.begin(), s.end()); }
 
 std::u16string DataFile(std::string_view name) {
-  return Widen(TZ_TEST_DATA) + u"/reader/" + Widen(name);
+  return (tztest::Utf8Path(TZ_TEST_DATA) / "reader" / name).u16string();
 }
 
 // The attributes of the entity that index entry i names.
@@ -1214,8 +1214,9 @@ TEST(ReaderFile, HostileInputsEndWithAModel) {
 // Inputs from the fuzzer (mutated encodings, NUL bytes, long runs of fields and records),
 // read again by every build; an input that ever breaks the reader is kept here as well.
 TEST(ReaderFile, FuzzFindingsStayFixed) {
-  const fs::path folder = fs::path(TZ_TEST_DATA "/reader/fuzz");
-  if (!fs::exists(folder)) GTEST_SKIP() << "no findings kept";
+  const fs::path folder = tztest::Utf8Path(TZ_TEST_DATA "/reader/fuzz");
+  // Kept in the tree: a folder that is not found is a wrong path, not a pass.
+  ASSERT_TRUE(fs::is_directory(folder)) << "no folder " TZ_TEST_DATA "/reader/fuzz";
   int files = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;

@@ -575,7 +575,7 @@ TEST_F(RoundTrip, AnswersAreTheCommittedBytesOnEveryBuild) {
        "e2e/expected/layer3A_interrupted.txt"},
       {"no_exchange_file", nullptr, 0, false, "e2e/expected/no_exchange_file.txt"},
   };
-  const std::filesystem::path tests = std::filesystem::path(TZ_TEST_DATA).parent_path();
+  const std::filesystem::path tests = tztest::Utf8Path(TZ_TEST_DATA).parent_path();
   tztest::ScratchDir dir;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

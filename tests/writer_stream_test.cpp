@@ -2,6 +2,7 @@
 // exchange file as the host finds it after a save, failed saves included.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "ZarProbe.h"
 #include <tz37/exchange/ZarGaibu.h>
 #include "platform/Files.h"
+#include "platform/KeyState.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -300,6 +302,32 @@ TEST_F(WriterFile, ReadOnlyTargetIsDeletedOrKeptButNeverWritten) {
 #else
   EXPECT_TRUE(FolderEntries().empty());
 #endif
+}
+
+// A scanner or another tool that has the file open for a moment delays the save, and holding
+// Escape meanwhile does not cut it short: the commands are all made, and the wait is not
+// the long pass that Escape abandons.
+TEST_F(WriterFile, SaveWaitsOutABriefOpenWithoutReadingEscape) {
+  tztest::WriteBytes(targetPath, "host records\r\n");
+  int escapeReads = 0;
+  platform::SetEscapeKeySource([](void* reads) { return ++*static_cast<int*>(reads) > 0; },
+                               &escapeReads);
+  platform::SimulateReplaceFailure(target, platform::TWriteFailure::InUse,
+                                   std::chrono::milliseconds(300));
+  TJGdata jg;
+  jg.MojiCode = true;
+  jg.SendMem(std::u16string(u"hd"));
+  jg.SendMem(std::u16string(u"ch 0 0 1 0 \"線色"));
+  const auto start = std::chrono::steady_clock::now();
+  const bool ok = jg.SaveTempFile(target);
+  const auto took = std::chrono::steady_clock::now() - start;
+  platform::SimulateReplaceFailure(target, platform::TWriteFailure::None, {});
+  platform::SetEscapeKeySource(nullptr, nullptr);
+  EXPECT_TRUE(ok);
+  EXPECT_GE(took, std::chrono::milliseconds(300));  // the file was in the way
+  EXPECT_EQ(escapeReads, 0);
+  EXPECT_EQ(tztest::ReadBytes(targetPath), kBom + "hd\r\nch 0 0 1 0 \"線色\r\n");
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"ZAR_TEMP.TXT"});
 }
 
 TEST_F(WriterFile, ReadOnlyFolderKeepsHostRecords) {

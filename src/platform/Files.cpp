@@ -1,10 +1,13 @@
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -30,6 +33,48 @@ std::atomic<long long> g_writeLimit{-1};
 std::atomic<unsigned long long> g_tempCounter{0};
 // Why this thread's last atomic write failed.
 thread_local TWriteFailure g_lastFailure = TWriteFailure::None;
+
+using Clock = std::chrono::steady_clock;
+
+// What SimulateReplaceFailure asked for; set and read by the saving thread.
+struct SimulatedReplace {
+  std::u16string path;
+  TWriteFailure why = TWriteFailure::None;
+  Clock::time_point until;
+} g_simulatedReplace;
+
+TWriteFailure SimulatedReplaceFailure(const std::u16string& path) {
+  const SimulatedReplace& s = g_simulatedReplace;
+  return s.why != TWriteFailure::None && s.path == path && Clock::now() < s.until
+             ? s.why
+             : TWriteFailure::None;
+}
+
+// The pauses between tries at moving a save over a file that another program has open.
+// Virus scanners, the search indexer and cloud-sync clients open a file that was just
+// written for a few to a few hundred milliseconds; another tool reading the exchange file
+// takes about as long. The first pauses are short, so that such a look costs the save
+// little; they double up to a quarter of a second, so that a longer one is seen to end
+// soon without trying all the time; after kInUseWait the user, who pressed OK and is
+// waiting, is told. Tries fall at 0, 10, 30, 70, 150, 310 ms, then every 250 ms, the last
+// at 2 s.
+class InUseWait {
+ public:
+  // Sleeps until the next try; false once the time is up.
+  bool Pause() {
+    const Clock::time_point end = start_ + kInUseWait;
+    const Clock::time_point now = Clock::now();
+    if (now >= end) return false;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause_, end - now));
+    pause_ = std::min(pause_ * 2, kLongestPause);
+    return true;
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kLongestPause{250};
+  const Clock::time_point start_ = Clock::now();
+  std::chrono::milliseconds pause_{10};
+};
 
 // Only whole characters name a file: an empty name, a NUL inside or a lone surrogate
 // names nothing (a lone surrogate would otherwise become U+FFFD and hit another file).
@@ -110,13 +155,18 @@ bool Fail(DWORD err) {
   return false;
 }
 
-// Replacing a file that another program holds open fails as access denied; opening it for
-// deletion tells that apart from a file or folder that may not be written.
+// The system's error for a simulated failure to replace a file.
+DWORD ErrorFor(TWriteFailure why) {
+  return why == TWriteFailure::InUse ? ERROR_SHARING_VIOLATION : ERROR_ACCESS_DENIED;
+}
+
+// Replacing a file that another program holds open fails as access denied, even when that
+// program lets others delete it; opening it without sharing tells that apart from a file or
+// folder that may not be written.
 DWORD ReplaceError(const std::wstring& target, DWORD err) {
   if (err != ERROR_ACCESS_DENIED) return err;
-  HANDLE h = CreateFileW(target.c_str(), DELETE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h = CreateFileW(target.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
     CloseHandle(h);
     return err;
@@ -137,6 +187,10 @@ class Handle {
     const bool closed = CloseHandle(h_) != 0;
     h_ = INVALID_HANDLE_VALUE;
     return closed;
+  }
+  void Reset(HANDLE h) {
+    Close();
+    h_ = h;
   }
 
  private:
@@ -182,6 +236,9 @@ bool Fail(int err) {
   g_lastFailure = ClassifyWriteError(err);
   return false;
 }
+
+// The system's error for a simulated failure to replace a file.
+int ErrorFor(TWriteFailure why) { return why == TWriteFailure::InUse ? EBUSY : EACCES; }
 
 bool NativeName(const std::u16string& path, std::string& out) {
   if (!IsUsableName(path)) return false;
@@ -270,6 +327,19 @@ bool RemoveAbandoned(const std::string& name) {
 // only when complete; false, with the temporary file removed, on any failure.
 bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile)>& write);
 
+// Tries `move` (the system's error, 0 once done) again while the file is in use, with the
+// pauses of InUseWait; the last try's error. The Escape key is not read meanwhile: what is
+// saved is complete, and giving up would only lose it.
+template <class Move>
+auto MoveWhileInUse(const std::u16string& path, const Move& move) {
+  InUseWait wait;
+  for (;;) {
+    const TWriteFailure simulated = SimulatedReplaceFailure(path);
+    const auto err = simulated != TWriteFailure::None ? ErrorFor(simulated) : move();
+    if (err == 0 || ClassifyWriteError(err) != TWriteFailure::InUse || !wait.Pause()) return err;
+  }
+}
+
 // Writes every piece that `next` makes; false on a failed write or an exception.
 bool WritePieces(NativeFile file, const std::function<bool(std::string&)>& next) {
   try {
@@ -297,6 +367,11 @@ bool WriteFileAtomic(const std::u16string& path, const std::function<bool(std::s
 }
 
 void SimulateWriteFailure(long long okBytes) { g_writeLimit.store(okBytes < 0 ? -1 : okBytes); }
+
+void SimulateReplaceFailure(const std::u16string& path, TWriteFailure why,
+                            std::chrono::milliseconds span) {
+  g_simulatedReplace = {path, span > span.zero() ? why : TWriteFailure::None, Clock::now() + span};
+}
 
 void SimulateNoFileLocks(bool on) {
 #ifndef _WIN32
@@ -418,9 +493,22 @@ bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile
     DWORD err = GetLastError();
     const bool closed = h.Close();
     if (written && !closed) err = GetLastError();
-    if (!written || !closed ||
-        !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      if (written && closed) err = ReplaceError(target, GetLastError());
+    if (written && closed) {
+      // Between tries the file is held again without sharing: neither a clean-up nor a
+      // scanner takes it meanwhile.
+      Handle hold(INVALID_HANDLE_VALUE);
+      err = MoveWhileInUse(path, [&]() -> DWORD {
+        hold.Close();
+        if (MoveFileExW(temp.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+          return ERROR_SUCCESS;
+        const DWORD moveErr = ReplaceError(target, GetLastError());
+        hold.Reset(CreateFileW(temp.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+        return moveErr;
+      });
+    }
+    if (!written || !closed || err != ERROR_SUCCESS) {
       DeleteFileW(temp.c_str());
       return Fail(err);
     }
@@ -610,8 +698,11 @@ bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile
     if (exists && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
     // Renamed while still locked: a clean-up never takes a complete file from a running save.
     errno = 0;  // a failure without a system error (an exception) is Other
-    const bool moved = write(fd) && ::fsync(fd) == 0 && ::rename(temp.c_str(), target.c_str()) == 0;
-    const int err = errno;
+    const bool written = write(fd) && ::fsync(fd) == 0;
+    int err = errno;
+    if (written)
+      err = MoveWhileInUse(path, [&] { return ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno; });
+    const bool moved = written && err == 0;
     if (!moved) ::unlink(temp.c_str());
     ::close(fd);  // after fsync nothing is left for the close to report
     if (!moved) return Fail(err);

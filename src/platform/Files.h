@@ -1,6 +1,7 @@
 #pragma once
 // Files named by UTF-16 paths. Wide-character API on Windows, UTF-8 paths on POSIX.
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes);
 // Writes the bytes to a temporary file in the same folder and moves it over `path`
 // only when complete, so a reader never sees a half-written file. On failure the
 // temporary file is removed and `path` is left as it was; false is returned.
+// While another program has `path` or the temporary file open, the move is tried again
+// for up to kInUseWait before the save fails as InUse.
 bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
 // The same, with the bytes made a piece at a time: `next` replaces the contents of its
 // argument with the next piece and returns false once there is none left. Each piece is
@@ -35,12 +38,21 @@ std::u16string ExecutablePath();
 enum class TWriteFailure { None, NoAccess, DiskFull, InUse, Other };
 TWriteFailure LastWriteFailure();
 
+// How long a save waits for another program to let go of its file.
+inline constexpr std::chrono::milliseconds kInUseWait{2000};
+
 // Anything of that name is there: a file, a folder or something else.
 bool PathExists(const std::u16string& path);
 
 // Test hook: makes the next writes fail as a full disk would, after `okBytes` bytes.
 // A negative value switches the simulation off.
 void SimulateWriteFailure(long long okBytes);
+
+// Test hook: until `span` has passed from this call, every try at moving a save into place
+// as `path` fails as it does while another program has the file open (`why` InUse), or as
+// when it may not be replaced (any other `why`). A zero span or None switches it off.
+void SimulateReplaceFailure(const std::u16string& path, TWriteFailure why,
+                            std::chrono::milliseconds span);
 
 // Test hook: POSIX file locks fail as on a file system without them (NFS without a lock
 // daemon, some shared folders). No effect on Windows.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cwchar>
+#include <filesystem>
 #include <string>
 
 #include <tz37/exchange/ZarGaibu.h>
@@ -25,10 +27,21 @@ int32_t MakeRGB(int32_t r, int32_t g, int32_t b) { return r * 65536 + g * 256 + 
 [[maybe_unused]] static int SayDone() { return MessageBox(nullptr, "done", "tool", MB_OK); }
 #endif
 
-static std::u16string Widen(const char* s) {
+// Argument `i` as the library takes a file name: from the wide command line on Windows, whose
+// narrow one is in the ANSI code page, and from UTF-8 elsewhere.
+static std::u16string Arg(char** argv, int i) {
+#ifdef _WIN32
+  (void)argv;
+  int n = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
   std::u16string out;
-  for (; *s != '\0'; ++s) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*s)));
+  if (wide != nullptr && i < n) out.assign(wide[i], wide[i] + std::wcslen(wide[i]));
+  LocalFree(wide);
   return out;
+#else
+  const std::string utf8 = argv[i];
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).u16string();
+#endif
 }
 
 int main(int argc, char** argv) {
@@ -37,10 +50,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   TJGdata jg;
-  if (!jg.OpenTempFile(Widen(argv[1]))) return 1;
+  if (!jg.OpenTempFile(Arg(argv, 1))) return 1;
   jg.S_Init();
   jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
-  if (!jg.SaveTempFile(Widen(argv[2]))) return 1;
+  if (!jg.SaveTempFile(Arg(argv, 2))) return 1;
   std::printf("tz37 %s: %d entities, distance %.1f, rgb %d\n", TZ37_VERSION_STRING,
               static_cast<int>(jg.EntN), Distance(0, 0, 3, 4), static_cast<int>(MakeRGB(1, 2, 3)));
   return 0;

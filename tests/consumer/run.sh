@@ -70,8 +70,11 @@ else
 fi
 
 # --- 2. pkg-config, clang++ --------------------------------------------------------------
-if flags=$(PKG_CONFIG_PATH="$native_prefix/lib/pkgconfig" pkg-config --cflags --libs tz37-exchange) &&
-   quiet clang++ "${strict[@]}" tests/consumer/consumer.cpp $flags -o "$work/pc-clang"; then
+# pkg-config quotes for a shell (a space or a non-ASCII byte of the path behind a backslash),
+# so its words are read as a shell reads them, as a Makefile's shell would.
+if pc=$(PKG_CONFIG_PATH="$native_prefix/lib/pkgconfig" pkg-config --cflags --libs tz37-exchange) &&
+   eval "flags=($pc)" &&
+   quiet clang++ "${strict[@]}" tests/consumer/consumer.cpp "${flags[@]}" -o "$work/pc-clang"; then
   check_outputs "pkg-config clang++" native "$work/pc-clang"
 else
   fail "pkg-config clang++" "pkg-config or the build failed"

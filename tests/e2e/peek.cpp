@@ -5,9 +5,11 @@
 //   window  <class>  <title>
 //   control <class>  <text>  <width of the text in the dialog font>  <client width>
 //
-// A control line belongs to the window line above it. Line breaks in a text are written
-// as "\n". The dialog font is Tahoma of 13 pixels at 96 DPI, scaled to the window's DPI;
-// it is made here again, since a font handle of the program means nothing in this one.
+// A control line belongs to the window line above it. In the texts a backslash is written
+// as "\\", a line feed as "\n", a carriage return as "\r" and a tab as "\t", so that every
+// text reads back exactly (a Windows path is full of backslashes). The dialog font is
+// Tahoma of 13 pixels at 96 DPI, scaled to the window's DPI; it is made here again, since a
+// font handle of the program means nothing in this one.
 #include <windows.h>
 
 #include <cstdio>
@@ -37,17 +39,16 @@ std::wstring ClassOf(HWND h) {
   return buf;
 }
 
-// Tabs and line breaks would break the line format.
 std::string Field(const std::wstring& w) {
   std::string out;
   for (char c : Utf8(w)) {
-    if (c == '\r') continue;
-    if (c == '\n')
-      out += "\\n";
-    else if (c == '\t')
-      out += ' ';
-    else
-      out += c;
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: out += c;
+    }
   }
   return out;
 }

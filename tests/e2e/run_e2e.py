@@ -20,6 +20,15 @@ with the helper tz37_peek.exe, run in the same prefix while the program is up. A
 "immutable" makes its exchange file one that nobody can replace or delete (chattr +i), so
 that the save after OK fails for real; "exchange": "folder" puts a folder in its place.
 
+A "hold" action starts the helper tz37_hold.exe, which keeps the exchange file open for a
+while as a virus scanner or a second tool does, letting others delete it or not, and goes on
+once the file is held. The folder is watched meanwhile for the save's temporary file: the
+time from its appearing to its leaving (moved into place, or removed after a failed save) is
+how long the save waited, logged and checked against the case's "save": "waits" (the save
+met the held file and went through) or "gives_up" (it met it, waited about 2 s and failed
+while the file was still held). Files are checked once the holder has ended;
+"expect_exchange": "deleted" wants no exchange file then.
+
 A case of kind "interrupted_saves" ends runs hard in the middle of their save instead: on a
 generated drawing large enough to give the time, OK is pressed and the program's process is
 killed (SIGKILL, as a power cut or the task manager ends it) while its temporary file exists,
@@ -35,6 +44,7 @@ import re
 import shutil
 import subprocess
 import sys
+import threading
 import time
 
 BOM = b"\xef\xbb\xbf"
@@ -266,6 +276,19 @@ def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
+PEEK_ESCAPES = {"\\": "\\", "n": "\n", "r": "\r", "t": "\t"}
+
+
+def peek_field(field):
+    """A text as tz37_peek.exe wrote it, decoded: it writes a backslash as \\\\ and a line
+    feed, a carriage return and a tab as \\n, \\r and \\t."""
+    def one(m):
+        if m.group(1) not in PEEK_ESCAPES:
+            raise CaseFailure(f"tz37_peek wrote {field!r}, which holds an unknown escape")
+        return PEEK_ESCAPES[m.group(1)]
+    return re.sub(r"\\(.?)", one, field)
+
+
 class Program:
     """tz37.exe started under Wine in its scratch folder."""
 
@@ -328,9 +351,9 @@ class Program:
         for line in r.stdout.decode("utf-8", errors="replace").splitlines():
             f = line.rstrip("\r").split("\t")
             if f[0] == "window" and len(f) == 3:
-                windows.append((f[1], f[2], []))
+                windows.append((peek_field(f[1]), peek_field(f[2]), []))
             elif f[0] == "control" and len(f) == 5 and windows:
-                windows[-1][2].append((f[1], f[2].replace("\\n", "\n"), int(f[3]), int(f[4])))
+                windows[-1][2].append((peek_field(f[1]), peek_field(f[2]), int(f[3]), int(f[4])))
         return windows
 
     def wait_for_text(self, window_class, text):
@@ -405,6 +428,80 @@ class Program:
         self.log_file.close()
 
 
+class Holder:
+    """tz37_hold.exe keeping the exchange file open beside the program, with a watch on the
+    folder for the save's temporary file."""
+
+    def __init__(self, args, env, workdir, ms, share):
+        if not args.hold:
+            raise CaseFailure("holding the exchange file needs --hold")
+        self.ms = ms
+        self.events = {}  # "held", "released": when the holder said so
+        self.proc = subprocess.Popen([args.wine_run, args.hold, "ZAR_TEMP.TXT", str(ms), share],
+                                     cwd=workdir, env=env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+        self.temp_seen = []  # the first and the last moment the temporary file was there
+        self.watching = True
+        self.watcher = threading.Thread(target=self._watch, args=(workdir,), daemon=True)
+        self.watcher.start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.events.setdefault(line.decode("utf-8", "replace").strip(), time.monotonic())
+
+    def _watch(self, folder):
+        while self.watching:
+            if any(n.startswith("ZAR_TEMP.TXT") for n in temporaries(folder)):
+                now = time.monotonic()
+                if self.temp_seen:
+                    self.temp_seen[1] = now
+                else:
+                    self.temp_seen = [now, now]
+            time.sleep(0.002)
+
+    def wait_held(self):
+        deadline = time.monotonic() + PEEK_DEADLINE
+        while "held" not in self.events:
+            if self.proc.poll() is not None or time.monotonic() > deadline:
+                raise CaseFailure(f"tz37_hold did not hold the exchange file: {self.events}")
+            time.sleep(0.01)
+
+    def finish(self):
+        """Waits for the holder to let go and end; stops the watch."""
+        try:
+            self.proc.wait(timeout=self.ms / 1000 + PEEK_DEADLINE)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.reader.join(timeout=5)
+        self.watching = False
+        self.watcher.join(timeout=5)
+
+    def check_save(self, expect):
+        """The save's temporary file came while the file was held, and then went (the save
+        waited) as `expect` says; returns the timings, in seconds from the holding."""
+        held, released = self.events.get("held"), self.events.get("released")
+        if held is None or released is None:
+            raise CaseFailure(f"tz37_hold said {sorted(self.events)}, not held and released")
+        if not self.temp_seen:
+            raise CaseFailure("the save's temporary file was never seen")
+        first, last = self.temp_seen
+        waited = last - first
+        timings = (f"file held at 0.00 s, released at {released - held:.2f} s; the save's "
+                   f"temporary file there from {first - held:.2f} s to {last - held:.2f} s: "
+                   f"the save waited {waited:.2f} s")
+        if first > released - 0.2:
+            raise CaseFailure(f"the save did not meet the held file ({timings})")
+        if expect == "gives_up" and not (1.5 <= waited <= 5.0 and last < released - 0.5):
+            raise CaseFailure(f"the save did not give up after about 2 s while the file was "
+                              f"held ({timings})")
+        if expect not in ("waits", "gives_up"):
+            raise CaseFailure(f"unknown save expectation {expect!r}")
+        return timings
+
+
 def chattr(flag, path):
     r = subprocess.run(["chattr", flag, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if r.returncode != 0:
@@ -476,6 +573,7 @@ def run_program(name, case, args, display, workdir, artifacts, exe, exchange, da
     started = time.monotonic()
     prog = Program(args.wine_run, exe, workdir, display.name, dpi, args.peek)
     exited = False
+    holder = None
     try:
         win = prog.find_window()
         log(f"window {win} after {time.monotonic() - started:.1f} s")
@@ -524,13 +622,23 @@ def run_program(name, case, args, display, workdir, artifacts, exe, exchange, da
             elif kind == "wait_exit":
                 prog.wait_exit()
                 exited = True
+            elif kind == "hold":
+                # ["hold", milliseconds, "delete" or "nodelete"]: the exchange file held open
+                holder = Holder(args, prog.env, workdir, action[1], action[2])
+                holder.wait_held()
+                log(f"tz37_hold holds ZAR_TEMP.TXT for {action[1]} ms ({action[2]})")
+                continue  # the file is held for a given time: no pause before the next key
             else:
                 raise CaseFailure(f"unknown action {action!r}")
             time.sleep(KEY_PAUSE)
         rc = prog.proc.returncode if exited else prog.wait_exit()
     finally:
         prog.close()
+        if holder:
+            holder.finish()
     log(f"tz37.exe ended with exit code {rc} after {time.monotonic() - started:.1f} s")
+    if holder:
+        log(f"[{name}] {holder.check_save(case['save'])}")
 
     wait_for_prefix(prefix_of_case(args, dpi))
 
@@ -549,6 +657,8 @@ def run_program(name, case, args, display, workdir, artifacts, exe, exchange, da
     want = case["expect_exchange"]
     if want == "unchanged":
         expected = original
+    elif want == "deleted":
+        expected = None
     else:
         with open(os.path.join(REPO, want), "rb") as f:
             expected = f.read()
@@ -556,6 +666,8 @@ def run_program(name, case, args, display, workdir, artifacts, exe, exchange, da
         pass  # the folder was checked above; there is no file to compare
     elif expected is None and actual is not None:
         failures.append("an exchange file was created where none should be")
+    elif expected is None:
+        pass  # none before and none after, or deleted as wanted
     elif actual is None:
         failures.append("the exchange file is missing after the run")
     elif actual != expected:
@@ -708,6 +820,7 @@ def main():
     ap.add_argument("--artifacts", required=True, help="folder for screenshots and output files")
     ap.add_argument("--wineprefix", help="the Wine prefix that wine-run.sh uses")
     ap.add_argument("--peek", help="the built tz37_peek.exe, which reads window texts")
+    ap.add_argument("--hold", help="the built tz37_hold.exe, which keeps a file open")
     ap.add_argument("--cases", default=os.path.join(REPO, "tests", "e2e", "cases.json"))
     ap.add_argument("--dialog-shot-case", default="enter_current_colour",
                     help="case whose first screenshot is also saved as dialog.png")
@@ -717,7 +830,7 @@ def main():
     if os.environ.get("TZ37_EXE"):
         args.exe = os.environ["TZ37_EXE"]
     # The program runs with its scratch folder as working directory.
-    for attr in ("wine_run", "exe", "work", "artifacts", "cases", "peek"):
+    for attr in ("wine_run", "exe", "work", "artifacts", "cases", "peek", "hold"):
         if getattr(args, attr):
             setattr(args, attr, os.path.abspath(getattr(args, attr)))
 

@@ -510,7 +510,9 @@ class TJGdata {
   /// true, otherwise in the system's ANSI code page, where a character the code page lacks
   /// becomes its best fit (é as "e") or, without one, "?". The lines go to a temporary file
   /// beside `fn` that replaces `fn` only once complete, so the host never reads a
-  /// half-written stream. The buffer is not changed.
+  /// half-written stream. While another program has `fn` open (a virus scanner, the search
+  /// indexer), the replacement is tried again for up to about 2 s; the Escape key is not read
+  /// meanwhile. The buffer is not changed.
   /// @param fn the exchange file, the same name that OpenTempFile() read.
   /// @return true when the whole stream reached the file. On any failure (a missing
   ///   folder, a file that may not be replaced, a full disk) a file named `fn` is deleted if
