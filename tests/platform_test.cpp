@@ -314,6 +314,38 @@ TEST(SplitLines, ViewsPointIntoTheText) {
   EXPECT_EQ(views[1].data(), text.data() + 4);
 }
 
+namespace {
+// A UTF-8 file read in runs of whole lines, at piece sizes that cut every line, CR LF and
+// sequence somewhere, must split into the lines of the whole text.
+void ExpectSameLinesInPieces(const std::string& bytes,
+                             const std::vector<std::u16string_view>& expected) {
+  tztest::ScratchDir dir;
+  tztest::WriteBytes(dir.path() / "f.txt", bytes);
+  for (const size_t piece : {1, 2, 3, 7, 4096}) {
+    SCOPED_TRACE(piece);
+    platform::FileReader file;
+    ASSERT_TRUE(file.Open(dir.file("f.txt")));
+    platform::LinePieces pieces(file, piece);
+    std::vector<std::u16string> got;
+    std::string_view run;
+    bool first = true;
+    while (pieces.Next(run)) {
+      if (first) {
+        ASSERT_EQ(run.substr(0, 3), "\xEF\xBB\xBF");
+        run.remove_prefix(3);
+      }
+      first = false;
+      platform::LineReader lines = platform::LineReader::Utf8(run);
+      std::u16string_view line;
+      while (lines.Next(line)) got.emplace_back(line);
+    }
+    EXPECT_FALSE(pieces.Failed());
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(Hex(got[i]), Hex(expected[i])) << i;
+  }
+}
+}  // namespace
+
 // The reader decodes UTF-8 line by line: a sequence cut short by a line break, a break
 // at the very end and a NUL must give exactly the lines of the whole-text path.
 TEST(LineReader, GivesTheLinesOfDecodeTextAndSplitLines) {
@@ -332,6 +364,7 @@ TEST(LineReader, GivesTheLinesOfDecodeTextAndSplitLines) {
       {"sequence cut by the end", "\xEF\xBB\xBF" "a\r\n\xE7\xB7"},
       {"four-byte sequence", "\xEF\xBB\xBF" "\xF0\x9F\x98\x80\r\nz"},
       {"utf8 nul", "\xEF\xBB\xBF" "ab\r\ncd\0ef\r\ngh"s},
+      {"utf8 long line", "\xEF\xBB\xBF" + std::string(9000, 'x') + "\r\n\r" + std::string(5000, 'y')},
       {"ansi", "ab\r\n\x90\xFC\rc"},
       {"ansi lead byte before a break", "a\x90\r\n\xFC" "b"},
       {"utf16le", "\xFF\xFE" "a\0\r\0\n\0\xDA\x7D\r\0"s},
@@ -353,6 +386,7 @@ TEST(LineReader, GivesTheLinesOfDecodeTextAndSplitLines) {
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(Hex(got[i]), Hex(expected[i])) << i;
     EXPECT_FALSE(reader.Next(line));
+    if (expectedEncoding == TextEncoding::Utf8) ExpectSameLinesInPieces(r.bytes, expected);
   }
 }
 
@@ -762,6 +796,15 @@ TEST(Files, ReadWholeFile) {
   EXPECT_FALSE(platform::ReadWholeFile(dir.path().u16string(), bytes));
   EXPECT_FALSE(platform::ReadWholeFile(dir.file("missing"), bytes));
   EXPECT_FALSE(platform::ReadWholeFile(u"", bytes));
+  platform::FileReader reader;
+  EXPECT_FALSE(reader.Open(dir.path().u16string()));
+  EXPECT_FALSE(reader.Open(dir.file("missing")));
+  ASSERT_TRUE(reader.Open(dir.file("f.bin")));
+  std::string pieces;
+  char buf[1000];
+  for (long long got; (got = reader.Read(buf, sizeof buf)) > 0;)
+    pieces.append(buf, static_cast<size_t>(got));
+  EXPECT_TRUE(pieces == content);
 }
 
 #ifndef _WIN32

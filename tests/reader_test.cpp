@@ -16,6 +16,7 @@
 #include "ZarProbe.h"
 #include <tz37/exchange/ZarGaibu.h>
 #include "exchange/ZarReader.h"
+#include "platform/TextFile.h"
 #include "fuzz/ReaderCheck.h"
 
 #ifdef _WIN32
@@ -1040,17 +1041,49 @@ TEST(ReaderFile, ListsGetRoomForTheKindsALineMayMake) {
   };
   tztest::ScratchDir dir;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    std::string bytes;
-    for (int i = 0; i < 1001; ++i) bytes += c.line + "\r\n";
-    tztest::WriteBytes(dir.path() / "room.zar", bytes);
-    TJGdata jg;
-    ASSERT_TRUE(jg.OpenTempFile(dir.file("room.zar")));
-    zar::ForEachKind([&](const auto& row) {
-      const bool room = std::find(c.kinds.begin(), c.kinds.end(), row.kind) != c.kinds.end();
-      EXPECT_EQ((jg.*row.list).capacity(), room ? 2000u : 0u) << row.name;
-    });
+    for (const std::string mark : {"", "\xEF\xBB\xBF"}) {  // read whole, in pieces
+      SCOPED_TRACE(c.line + mark);
+      std::string bytes = mark;
+      for (int i = 0; i < 1001; ++i) bytes += c.line + "\r\n";
+      tztest::WriteBytes(dir.path() / "room.zar", bytes);
+      TJGdata jg;
+      ASSERT_TRUE(jg.OpenTempFile(dir.file("room.zar")));
+      zar::ForEachKind([&](const auto& row) {
+        const bool room = std::find(c.kinds.begin(), c.kinds.end(), row.kind) != c.kinds.end();
+        EXPECT_EQ((jg.*row.list).capacity(), room ? 2000u : 0u) << row.name;
+      });
+    }
   }
+}
+
+// A UTF-8 file is read a piece at a time; lines cut by the pieces, with every kind of line
+// break among them, must give the model of the same text read whole (as ANSI).
+TEST(ReaderFile, UTF8ReadInPiecesGivesTheModelOfTheWholeText) {
+  std::string text;
+  const char* const breaks[] = {"\r\n", "\r", "\n"};
+  for (int i = 0; text.size() < 3 * platform::LinePieces::kPiece; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string br = breaks[i % 3];
+    text += "lc" + std::to_string(1 + i % 9) + br;
+    text += "ci " + n + " 2.5 " + std::to_string(1 + i % 7) + br;
+    text += "pl" + br + n + " 0 1 1" + br + "1 1 2 " + n + br + "#" + br;
+    text += "ch 1 " + n + " 1 0 \"text " + n + " = x" + br;
+  }
+  tztest::ScratchDir dir;
+  tztest::WriteBytes(dir.path() / "utf8.zar", "\xEF\xBB\xBF" + text);
+  tztest::WriteBytes(dir.path() / "ansi.zar", text);
+  TJGdata utf8, ansi;
+  ASSERT_TRUE(utf8.OpenTempFile(dir.file("utf8.zar")));
+  ASSERT_TRUE(ansi.OpenTempFile(dir.file("ansi.zar")));
+  EXPECT_TRUE(utf8.MojiCode);
+  EXPECT_FALSE(ansi.MojiCode);
+  EXPECT_GT(ansi.EntN, 40000);
+  EXPECT_EQ(utf8.EntN, ansi.EntN);
+  utf8.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+  ansi.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_EQ(utf8.t_MemN, ansi.t_MemN);
+  for (int32_t i = 0; i < utf8.t_MemN; ++i)
+    ASSERT_EQ(utf8.t_Mem[size_t(i)], ansi.t_Mem[size_t(i)]) << "line " << i;
 }
 
 TEST(ReaderFile, FourEncodingsGiveTheSameModel) {

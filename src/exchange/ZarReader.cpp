@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -151,9 +152,10 @@ class KindsByStart {
 
 constexpr KindsByStart kKindsByStart{};
 
-// An upper bound of the entities of each kind (by kind number) that the file holds.
-std::array<size_t, 16> CountByStart(std::string_view bytes) {
-  std::array<size_t, KindsByStart::kCells> lines{};  // by cell
+using LinesByCell = std::array<size_t, KindsByStart::kCells>;
+
+// Counts the lines of whole-line text by the cell of their first two characters.
+void CountByStart(std::string_view bytes, LinesByCell& lines) {
   const size_t n = bytes.size();
   size_t i = 0;
   while (i < n) {
@@ -169,21 +171,17 @@ std::array<size_t, 16> CountByStart(std::string_view bytes) {
     if (i + 1 < n && bytes[i] == '\r' && bytes[i + 1] == '\n') ++i;
     ++i;
   }
-  std::array<size_t, 16> bound{};
+}
+
+// Gives every list room for as many entities as the counted lines can hold of its kind
+// (an upper bound), so that no list is copied while it grows (the lengths still grow in
+// whole blocks). Only UTF-8 and ANSI text is counted: its keywords are single bytes. Room
+// that is never used costs address space, not memory.
+void ReserveLists(TJGdata& j, const LinesByCell& lines) {
+  std::array<size_t, 16> bound{};  // by kind number
   for (size_t c = 0; c < lines.size(); ++c)
     for (uint32_t kinds = kKindsByStart.Kinds(c); kinds != 0; kinds &= kinds - 1)
       bound[static_cast<size_t>(std::countr_zero(kinds))] += lines[c];
-  return bound;
-}
-
-// Gives every list room for as many entities as the file can hold of its kind, so that no
-// list is copied while it grows (the lengths still grow in whole blocks). Only UTF-8 and
-// ANSI files are counted: their keywords are single bytes. Room that is never used costs
-// address space, not memory.
-void ReserveLists(TJGdata& j, std::string_view bytes, platform::TextEncoding encoding) {
-  if (encoding != platform::TextEncoding::Utf8 && encoding != platform::TextEncoding::Ansi)
-    return;
-  const std::array<size_t, 16> bound = CountByStart(bytes);
   size_t all = 0;
   for (const size_t k : bound) all += k;
   try {
@@ -197,6 +195,60 @@ void ReserveLists(TJGdata& j, std::string_view bytes, platform::TextEncoding enc
   }
 }
 
+void ReadWhole(TJGdata& j, std::string_view bytes) {
+  platform::LineReader lines(bytes);
+  j.MojiCode = lines.Encoding() == platform::TextEncoding::Utf8;
+  if (j.MojiCode || lines.Encoding() == platform::TextEncoding::Ansi) {
+    auto counts = std::make_unique<LinesByCell>();
+    CountByStart(bytes, *counts);
+    ReserveLists(j, *counts);
+  }
+  zar::RecordReader reader(j);
+  std::u16string_view line;
+  while (lines.Next(line)) reader.ParseTempLine(line);
+}
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+enum class PieceRead { Read, NotUtf8, Failed };
+
+// A UTF-8 file is read a piece at a time, twice: once to count its lines by kind, so that
+// the lists are reserved as for a whole file, then to apply them. The file is never held
+// whole. Any other encoding is left to the whole-file reading (NotUtf8, nothing read).
+PieceRead ReadUtf8InPieces(TJGdata& j, const std::u16string& fn) {
+  auto counts = std::make_unique<LinesByCell>();
+  {
+    platform::FileReader file;
+    if (!file.Open(fn)) return PieceRead::Failed;
+    platform::LinePieces pieces(file);
+    std::string_view run;
+    // The mark holds no line break, so the first run holds all of it.
+    if (!pieces.Next(run)) return pieces.Failed() ? PieceRead::Failed : PieceRead::NotUtf8;
+    if (!run.starts_with(kUtf8Mark)) return PieceRead::NotUtf8;
+    run.remove_prefix(kUtf8Mark.size());
+    do CountByStart(run, *counts);
+    while (pieces.Next(run));
+    if (pieces.Failed()) return PieceRead::Failed;
+  }
+  platform::FileReader file;
+  if (!file.Open(fn)) return PieceRead::Failed;
+  ReserveLists(j, *counts);
+  counts.reset();
+  j.MojiCode = true;
+  platform::LinePieces pieces(file);
+  zar::RecordReader reader(j);
+  std::string_view run;
+  bool first = true;
+  while (pieces.Next(run)) {
+    if (first && run.starts_with(kUtf8Mark)) run.remove_prefix(kUtf8Mark.size());
+    first = false;
+    platform::LineReader lines = platform::LineReader::Utf8(run);
+    std::u16string_view line;
+    while (lines.Next(line)) reader.ParseTempLine(line);
+  }
+  return pieces.Failed() ? PieceRead::Failed : PieceRead::Read;
+}
+
 }  // namespace
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
@@ -204,14 +256,11 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   bool read = false;
   try {
     if (FileExist(fn)) {
+      const PieceRead inPieces = ReadUtf8InPieces(*this, fn);
+      read = inPieces == PieceRead::Read;
       std::string bytes;
-      if (platform::ReadWholeFile(fn, bytes)) {
-        platform::LineReader lines(bytes);
-        MojiCode = lines.Encoding() == platform::TextEncoding::Utf8;
-        ReserveLists(*this, bytes, lines.Encoding());
-        zar::RecordReader reader(*this);
-        std::u16string_view line;
-        while (lines.Next(line)) reader.ParseTempLine(line);
+      if (inPieces == PieceRead::NotUtf8 && platform::ReadWholeFile(fn, bytes)) {
+        ReadWhole(*this, bytes);
         read = true;
       }
     }

@@ -460,6 +460,38 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
   }
 }
 
+FileReader::~FileReader() { Close(); }
+
+void FileReader::Close() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
+}
+
+bool FileReader::Open(const std::u16string& path) {
+  try {
+    Close();
+    if (!IsUsableName(path)) return false;
+    // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open.
+    const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                                 nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    handle_ = reinterpret_cast<intptr_t>(h);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+long long FileReader::Read(char* to, size_t size) {
+  if (handle_ == -1) return -1;
+  DWORD got = 0;
+  const DWORD want = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
+  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), to, want, &got, nullptr)) return -1;
+  return got;
+}
+
 namespace {
 
 bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile)>& write) {
@@ -622,18 +654,29 @@ bool RemoveFile(const std::u16string& path) {
   }
 }
 
+namespace {
+
+// A descriptor for reading a file that is no folder, or -1; `st` describes it.
+int OpenForReading(const std::u16string& path, struct stat& st) {
+  std::string name;
+  if (!NativeName(path, name)) return -1;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
   try {
     bytes.clear();
-    std::string name;
-    if (!NativeName(path, name)) return false;
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      return false;
-    }
+    const int fd = OpenForReading(path, st);
+    if (fd < 0) return false;
     if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     // Read to the end, not to the size seen at the start: the file may still change.
     // A full buffer is grown only when a small read finds more, since growing copies it.
@@ -664,6 +707,34 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
   } catch (const std::exception&) {
     bytes.clear();
     return false;
+  }
+}
+
+FileReader::~FileReader() { Close(); }
+
+void FileReader::Close() {
+  if (handle_ != -1) ::close(static_cast<int>(handle_));
+  handle_ = -1;
+}
+
+bool FileReader::Open(const std::u16string& path) {
+  try {
+    Close();
+    struct stat st;
+    const int fd = OpenForReading(path, st);
+    if (fd < 0) return false;
+    handle_ = fd;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+long long FileReader::Read(char* to, size_t size) {
+  if (handle_ == -1) return -1;
+  for (;;) {
+    const ssize_t got = ::read(static_cast<int>(handle_), to, size);
+    if (got >= 0 || errno != EINTR) return got;
   }
 }
 

@@ -2,6 +2,7 @@
 // Files named by UTF-16 paths. Wide-character API on Windows, UTF-8 paths on POSIX.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,24 @@ bool IsRegularFile(const std::u16string& path);
 bool RemoveFile(const std::u16string& path);
 // Reads the whole file; false when it cannot be opened or read (a folder included).
 bool ReadWholeFile(const std::u16string& path, std::string& bytes);
+// A file read from its start to its end a piece at a time, for a reader that need not hold
+// the whole file: opened as ReadWholeFile opens it, so that other programs may still
+// write, rename or delete it meanwhile.
+class FileReader {
+ public:
+  FileReader() = default;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader();
+  // False when the file cannot be opened for reading (a folder included).
+  bool Open(const std::u16string& path);
+  // Reads up to `size` bytes into `to`: the number read, 0 at the end, -1 on a failure.
+  long long Read(char* to, size_t size);
+
+ private:
+  void Close();
+  intptr_t handle_ = -1;
+};
 // Writes the bytes to a temporary file in the same folder and moves it over `path`
 // only when complete, so a reader never sees a half-written file. On failure the
 // temporary file is removed and `path` is left as it was; false is returned.

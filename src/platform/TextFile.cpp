@@ -113,6 +113,58 @@ LineReader::LineReader(std::string_view bytes) {
   }
 }
 
+LineReader LineReader::Utf8(std::string_view text) {
+  LineReader r(std::string_view{});
+  r.encoding_ = TextEncoding::Utf8;
+  r.bytes_ = text;
+  return r;
+}
+
+LinePieces::LinePieces(FileReader& file, size_t piece)
+    : file_(file), buf_(new char[piece > 0 ? piece : 1]), size_(piece > 0 ? piece : 1) {}
+
+bool LinePieces::Next(std::string_view& run) {
+  if (failed_) return false;
+  have_ -= used_;
+  std::memmove(buf_.get(), buf_.get() + used_, have_);
+  used_ = 0;
+  for (;;) {
+    while (!ended_ && have_ < size_) {
+      const long long got = file_.Read(buf_.get() + have_, size_ - have_);
+      if (got < 0) {
+        failed_ = true;
+        return false;
+      }
+      if (got == 0) {
+        ended_ = true;
+        break;
+      }
+      const auto n = static_cast<size_t>(got);
+      if (const void* z = std::memchr(buf_.get() + have_, 0, n)) {
+        have_ = static_cast<size_t>(static_cast<const char*>(z) - buf_.get());
+        ended_ = true;
+        break;
+      }
+      have_ += n;
+    }
+    size_t cut = have_;
+    if (!ended_) {
+      // After the last break, unless it is a CR that an LF still to be read may follow.
+      while (cut > 0 && buf_[cut - 1] != '\n' && (buf_[cut - 1] != '\r' || cut == have_)) --cut;
+    }
+    if (cut > 0 || (ended_ && have_ == 0)) {
+      run = std::string_view(buf_.get(), cut);
+      used_ = cut;
+      return cut > 0;
+    }
+    // No whole line in a full buffer: a longer one.
+    std::unique_ptr<char[]> bigger(new char[2 * size_]);
+    std::memcpy(bigger.get(), buf_.get(), have_);
+    buf_ = std::move(bigger);
+    size_ *= 2;
+  }
+}
+
 bool LineReader::Next(std::u16string_view& line) {
   if (encoding_ == TextEncoding::Utf8) {
     const size_t n = bytes_.size();

@@ -1,11 +1,13 @@
 #pragma once
 // Whole text files, as the run-time library's text files read and write them.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Encoding.h"
+#include "platform/Files.h"
 
 namespace platform {
 
@@ -26,6 +28,9 @@ size_t FindLineBreak(std::string_view bytes, size_t from);
 class LineReader {
  public:
   explicit LineReader(std::string_view bytes);
+  // UTF-8 text without its byte-order mark and without a zero byte, such as a run of
+  // LinePieces.
+  static LineReader Utf8(std::string_view text);
   TextEncoding Encoding() const { return encoding_; }
   // The next line, valid until the next call; false after the last.
   bool Next(std::u16string_view& line);
@@ -35,6 +40,29 @@ class LineReader {
   std::string_view bytes_;  // UTF-8: the bytes still to read, up to the first zero byte
   std::u16string text_;     // other encodings: the whole text; UTF-8: the current line
   size_t pos_ = 0;          // the next line's start in text_ (other encodings)
+};
+
+// The bytes of a file read a piece at a time, handed over in runs of whole lines: every
+// run but the last ends just after a line break, and CR LF is never cut, so the runs split
+// into the same lines as the whole text. The text ends at the file's first zero byte, as
+// DecodeText's does. A line longer than a piece is handed over whole.
+class LinePieces {
+ public:
+  static constexpr size_t kPiece = 256 * 1024;  // stays in the cache while it is read
+  explicit LinePieces(FileReader& file, size_t piece = kPiece);
+  // The next run, valid until the next call; false at the end of the text or after a
+  // failed read (Failed()).
+  bool Next(std::string_view& run);
+  bool Failed() const { return failed_; }
+
+ private:
+  FileReader& file_;
+  std::unique_ptr<char[]> buf_;  // not zero-filled: every byte is read before it is used
+  size_t size_;
+  size_t have_ = 0;  // bytes in buf_
+  size_t used_ = 0;  // of which the run handed over last
+  bool ended_ = false;
+  bool failed_ = false;
 };
 
 // Reads and decodes a whole file; false when it cannot be opened or read.
