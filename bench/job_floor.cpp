@@ -6,21 +6,15 @@
 // values, writes every record back as a UTF-16 line (numbers with to_chars), encodes the
 // lines as UTF-8 with CR LF and writes OUT once. It keeps what a model would keep (the
 // text its records point into, the values) until the output is written.
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string_view>
 #include <vector>
 
-namespace {
+#include "FloorRecords.h"
 
-struct Record {
-  uint32_t keyFrom, keyLen;    // first field, when it is no number
-  uint32_t valueFrom, values;  // its numbers in the value array
-  uint32_t textFrom, textLen;  // the free text after a double quote
-  bool hasKey, hasText;
-};
+namespace {
 
 // Decodes UTF-8 (no checks beyond the sequence lengths: the floor trusts its input).
 size_t DecodeUtf8(const unsigned char* s, size_t n, char16_t* d) {
@@ -77,17 +71,6 @@ size_t EncodeUtf8(const char16_t* s, size_t n, unsigned char* d) {
   return static_cast<size_t>(d - begin);
 }
 
-bool ParseNumber(const char16_t* f, size_t len, double& v) {
-  char buf[64];
-  if (len == 0 || len > sizeof buf) return false;
-  for (size_t k = 0; k < len; ++k) {
-    if (f[k] >= 0x80) return false;
-    buf[k] = static_cast<char>(f[k]);
-  }
-  const auto r = std::from_chars(buf, buf + len, v);
-  return r.ec == std::errc{} && r.ptr == buf + len;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,71 +94,16 @@ int main(int argc, char** argv) {
     textLen = DecodeUtf8(bytes.get() + bom, size - bom, text.get());
   }
 
-  std::vector<Record> records;
+  std::vector<tzbench::FloorRecord> records;
   records.reserve(textLen / 8);
   std::vector<double> values;
   values.reserve(textLen / 2);
-  const char16_t* const t = text.get();
-  size_t p = 0;
-  while (p < textLen) {
-    size_t e = p;
-    while (e < textLen && t[e] != u'\r' && t[e] != u'\n') ++e;
-    Record r{};
-    r.valueFrom = static_cast<uint32_t>(values.size());
-    // Fields as views into the text: no copy, no allocation.
-    size_t q = p;
-    bool first = true;
-    while (q < e) {
-      while (q < e && (t[q] == u' ' || t[q] == u'\t')) ++q;
-      if (q >= e) break;
-      if (t[q] == u'"') {
-        r.hasText = true;
-        r.textFrom = static_cast<uint32_t>(q + 1);
-        r.textLen = static_cast<uint32_t>(e - q - 1);
-        break;
-      }
-      const size_t f = q;
-      while (q < e && t[q] != u' ' && t[q] != u'\t') ++q;
-      double v;
-      if (ParseNumber(t + f, q - f, v)) {
-        values.push_back(v);
-        ++r.values;
-      } else if (first) {
-        r.hasKey = true;
-        r.keyFrom = static_cast<uint32_t>(f);
-        r.keyLen = static_cast<uint32_t>(q - f);
-      }
-      first = false;
-    }
-    if (r.hasKey || r.values > 0 || r.hasText) records.push_back(r);
-    p = e;
-    if (p < textLen && t[p] == u'\r') ++p;
-    if (p < textLen && t[p] == u'\n') ++p;
-  }
+  tzbench::SplitRecords(text.get(), 0, textLen, records, values);
 
   // The commands as UTF-16 lines, '\n' after each.
   std::unique_ptr<char16_t[]> out(new char16_t[textLen * 2 + 64]);
-  char16_t* o = out.get();
-  for (const Record& r : records) {
-    bool sep = false;
-    if (r.hasKey) {
-      for (uint32_t k = 0; k < r.keyLen; ++k) *o++ = t[r.keyFrom + k];
-      sep = true;
-    }
-    for (uint32_t k = 0; k < r.values; ++k) {
-      if (sep) *o++ = u' ';
-      char buf[32];
-      const char* end = std::to_chars(buf, buf + sizeof buf, values[r.valueFrom + k]).ptr;
-      for (const char* c = buf; c != end; ++c) *o++ = static_cast<char16_t>(*c);
-      sep = true;
-    }
-    if (r.hasText) {
-      *o++ = u' ';
-      *o++ = u'"';
-      for (uint32_t k = 0; k < r.textLen; ++k) *o++ = t[r.textFrom + k];
-    }
-    *o++ = u'\n';
-  }
+  char16_t* o = tzbench::WriteRecords(text.get(), records, values, std::u16string_view(u"\n"),
+                                      out.get());
   const size_t outLen = static_cast<size_t>(o - out.get());
 
   std::unique_ptr<unsigned char[]> bytes(new unsigned char[3 + outLen * 3]);

@@ -1,32 +1,46 @@
 #!/usr/bin/env bash
-# The whole job against its floor, in fresh processes, side by side in one run.
-#   scripts/bench-job.sh [ENTITIES...]      (default: 1000000)
-# For each size it writes the benchmark drawing (bench/hostgen), then runs, interleaved and
-# three times each, the dialog's whole job headless (bench/job_native: read, recolour,
-# write) and the floor program (bench/job_floor) under /usr/bin/time, and prints the best
-# time, peak resident memory and minor page faults of each, with their ratios and the
-# cost per entity. With hyperfine installed, its timing of the same two commands follows.
-# Builds the three programs in the native preset first.
+# The whole job against its two floors, in fresh processes, side by side in one run.
+#   [RUNS=3] [JOB=OTHER/job_native] scripts/bench-job.sh [ENTITIES...]
+# (default sizes 10000 100000 1000000). For each size it writes the benchmark drawing
+# (bench/hostgen), then runs interleaved, RUNS times each: the byte floor (bench/byte_floor:
+# split, convert every number both ways and write, on the UTF-8 bytes in place), the UTF-16
+# floor (bench/job_floor: the same through UTF-16 text, as the library works), the dialog's
+# whole job headless (bench/job_native: read, recolour, write) and, when JOB names another
+# build's job_native, that one as "before". For each it prints the best time, processor time,
+# peak resident memory and minor page faults (bench/runstat), and its time and peak memory
+# over each floor's. With hyperfine installed, its timing of the same commands on the last
+# size follows. Builds the programs in the native preset first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sizes=("$@")
-[ "${#sizes[@]}" -gt 0 ] || sizes=(1000000)
+[ "${#sizes[@]}" -gt 0 ] || sizes=(10000 100000 1000000)
 runs=${RUNS:-3}
 
 cmake --preset native >/dev/null
-cmake --build --preset native --target hostgen job_native job_floor >/dev/null
+cmake --build --preset native --target hostgen job_native job_floor byte_floor runstat >/dev/null
 bin=build/native/bench
+
+# The programs in the order they run; the job goes last so that its output is left to look at.
+declare -A jobExe=([job]=$bin/job_native)
+progs=(byte utf16 job)
+if [ -n "${JOB:-}" ]; then
+  [ -x "$JOB" ] || { echo "JOB=$JOB is no program" >&2; exit 1; }
+  jobExe[before]=$JOB
+  progs=(before byte utf16 job)
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tz37-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/drawings" "$work/job"
 
-# Prints "seconds cpu_seconds peak_KiB minor_faults" of one run. The processor time (user
-# and system) is the steadier figure on a shared machine.
-measure() {
-  /usr/bin/time -f "%e %U %S %M %R" -o "$work/time.txt" "$@" >/dev/null
-  awk '{print $1, $2 + $3, $4, $5}' "$work/time.txt"
+# The command line of program $1 on drawing $2.
+command_of() {
+  case $1 in
+    byte) echo "$bin/byte_floor '$2' '$work/floor.out'" ;;
+    utf16) echo "$bin/job_floor '$2' '$work/floor.out'" ;;
+    *) echo "'${jobExe[$1]}' '$work/job'" ;;
+  esac
 }
 
 # Best (smallest) of each column over the runs in file $1.
@@ -35,30 +49,26 @@ best() {
        END{print t, c, m, f}' "$1"
 }
 
-printf '%-9s %-6s %8s %8s %10s %10s %12s %10s\n' entities prog time_s cpu_s peak_MiB minflt \
-  us/entity B/entity
+printf '%-9s %-6s %8s %8s %9s %9s %7s %7s %7s %7s\n' entities prog time_s cpu_s peak_MiB \
+  minflt t/byte t/utf16 m/byte m/utf16
 for n in "${sizes[@]}"; do
   drawing="$work/drawings/sample-$n.zar"
   "$bin/hostgen" "$n" "$drawing" >/dev/null
-  : >"$work/job.txt"
-  : >"$work/floor.txt"
+  for p in "${progs[@]}"; do : >"$work/$p.txt"; done
   for ((r = 0; r < runs; ++r)); do
-    cp "$drawing" "$work/job/ZAR_TEMP.TXT"
-    measure "$bin/job_native" "$work/job" >>"$work/job.txt"
-    measure "$bin/job_floor" "$drawing" "$work/floor.out" >>"$work/floor.txt"
+    for p in "${progs[@]}"; do
+      cp "$drawing" "$work/job/ZAR_TEMP.TXT"  # a job writes over its input
+      eval "$bin/runstat $(command_of "$p" "$drawing")" >>"$work/$p.txt"
+    done
   done
-  read -r jt jc jm jf < <(best "$work/job.txt")
-  read -r ft fc fm ff < <(best "$work/floor.txt")
-  for row in "job $jt $jc $jm $jf" "floor $ft $fc $fm $ff"; do
-    read -r name t c m f <<<"$row"
-    awk -v n="$n" -v name="$name" -v t="$t" -v c="$c" -v m="$m" -v f="$f" 'BEGIN {
-      printf "%-9d %-6s %8.2f %8.2f %10.1f %10d %12.3f %10.0f\n", n, name, t, c, m / 1024, f,
-        t * 1e6 / n, m * 1024 / n }'
+  declare -A fig=()
+  for p in "${progs[@]}"; do fig[$p]=$(best "$work/$p.txt"); done
+  for p in byte utf16 job ${JOB:+before}; do
+    awk -v n="$n" -v p="$p" -v a="${fig[$p]}" -v b="${fig[byte]}" -v u="${fig[utf16]}" 'BEGIN {
+      split(a, x, " "); split(b, y, " "); split(u, z, " ")
+      printf "%-9d %-6s %8.3f %8.3f %9.1f %9d %7.2f %7.2f %7.2f %7.2f\n", n, p, x[1], x[2],
+        x[3] / 1024, x[4], x[1] / y[1], x[1] / z[1], x[3] / y[3], x[3] / z[3] }'
   done
-  awk -v jt="$jt" -v ft="$ft" -v jc="$jc" -v fc="$fc" -v jm="$jm" -v fm="$fm" -v jf="$jf" \
-    -v ff="$ff" 'BEGIN {
-    printf "%-9s %-6s %8.2f %8.2f %10.2f %10.2f   (job / floor)\n", "", "ratio", jt / ft, jc / fc,
-      jm / fm, jf / ff }'
   printf '%-9s %-6s input %.1f MB, job output %.1f MB\n' "" "" \
     "$(stat -c %s "$drawing" | awk '{print $1 / 1e6}')" \
     "$(stat -c %s "$work/job/ZAR_TEMP.TXT" | awk '{print $1 / 1e6}')"
@@ -67,9 +77,9 @@ done
 if command -v hyperfine >/dev/null; then
   n=${sizes[-1]}
   drawing="$work/drawings/sample-$n.zar"
+  args=()
+  for p in "${progs[@]}"; do args+=(-n "$p $n" "$(command_of "$p" "$drawing")"); done
   echo
   hyperfine --runs "$runs" --style basic \
-    --prepare "cp '$drawing' '$work/job/ZAR_TEMP.TXT'" \
-    -n "job $n" "$bin/job_native '$work/job'" \
-    -n "floor $n" "$bin/job_floor '$drawing' '$work/floor.out'"
+    --prepare "cp '$drawing' '$work/job/ZAR_TEMP.TXT'" "${args[@]}"
 fi
