@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The Windows build under Wine against the native whole job, on one exchange file.
 #   scripts/bench-wine.sh FILE [RUNS]        (RUNS default 3; FILE e.g. from bench/hostgen)
+#   BEFORE_EXE=path/to/older/tz37.exe scripts/bench-wine.sh FILE [RUNS]
 # Builds tz37.exe (windows preset) and bench/job_native (native preset), then, RUNS times
 # and interleaved: the native job in a fresh process; tz37.exe under Wine on a tiny
 # exchange file and on FILE, each in a fresh folder, on the user's display or a private
 # Xvfb, with Return pressed once the dialog shows. Prints the best times: start to window
 # (the read), Return to the exit of Wine (the pass, the save and the exit), both less what
-# the tiny file takes (Wine's own cost), and their ratio to the native job.
+# the tiny file takes (Wine's own cost), and their ratio to the native job. With BEFORE_EXE,
+# that build runs on FILE too, interleaved, and its figures follow.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -ge 1 ] || { echo "usage: $0 FILE [RUNS]" >&2; exit 2; }
@@ -54,10 +56,10 @@ def native_job():
     return time.monotonic() - t0
 
 
-def wine_job(source, display):
+def wine_job(source, display, program=exe):
     """Seconds from the start to the dialog's window, and from Return to the exit."""
     d = folder_with(source)
-    shutil.copyfile(exe, os.path.join(d, "tz37.exe"))
+    shutil.copyfile(program, os.path.join(d, "tz37.exe"))
     t0 = time.monotonic()
     prog = e2e.Program(wine_run, os.path.join(d, "tz37.exe"), d, display.name, 96)
     try:
@@ -78,7 +80,8 @@ def wine_job(source, display):
     return shown - t0, t2 - t1
 
 
-times = {"native": [], "tiny": [], "file": []}
+before = os.environ.get("BEFORE_EXE")
+times = {"native": [], "tiny": [], "file": [], "before": []}
 try:
     with e2e.Display(os.environ.get("TZ37_E2E_XVFB") == "1") as display:
         wine_job(tiny, display)  # creates the prefix when the build has none yet
@@ -86,6 +89,10 @@ try:
             times["native"].append(native_job())
             times["tiny"].append(wine_job(tiny, display))
             times["file"].append(wine_job(file, display))
+            if before:
+                times["before"].append(wine_job(file, display, before))
+                print(f"run {r + 1}: before {times['before'][-1][0]:.2f} + "
+                      f"{times['before'][-1][1]:.2f} s", flush=True)
             print(f"run {r + 1}: native {times['native'][-1]:.2f} s; wine tiny "
                   f"{times['tiny'][-1][0]:.2f} + {times['tiny'][-1][1]:.2f} s; wine file "
                   f"{times['file'][-1][0]:.2f} + {times['file'][-1][1]:.2f} s", flush=True)
@@ -102,4 +109,8 @@ print(f"wine, file:      start to window / Return to exit {read1:6.2f} / {rest1:
 print(f"wine, Return to exit less Wine's cost           {rest1 - rest0:8.2f} s  = {(rest1 - rest0) / nat:.2f} x native")
 whole = (read1 - read0) + (rest1 - rest0)
 print(f"wine, whole job (read too) less Wine's cost     {whole:8.2f} s  = {whole / nat:.2f} x native")
+if before:
+    readb, restb = min(t[0] for t in times["before"]), min(t[1] for t in times["before"])
+    print(f"before, file:    start to window / Return to exit {readb:6.2f} / {restb:.2f} s")
+    print(f"before, Return to exit less Wine's cost         {restb - rest0:8.2f} s")
 EOF

@@ -125,12 +125,10 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
     // Kinds 1 to 10 name one of the host's predefined sizes.
     SendMem(IntLine(u"cn", mjs));
   } else {
-    std::u16string line;
-    line.reserve(64);
-    line += u"cn0 ";
+    std::u16string& line = zar::NewLine(u"cn0 ");
     // A size that is no number is not sent, and the host keeps the last size it was told.
     if (!zar::AppendFields(line, mw, mh, md, static_cast<double>(c))) return;
-    SendMem(std::move(line));
+    SendMem(line);
     w_MjsW = mw;
     w_MjsH = mh;
     w_MjsD = md;

@@ -33,6 +33,15 @@ template <class... Rest>
   return true;
 }
 
+// Lines are built in one reused buffer and stored at their exact length (SendMem copies
+// them): a buffer sized for the worst case would be kept by every one of a million stored
+// lines.
+inline std::u16string& NewLine(std::u16string_view keyword) {
+  thread_local std::u16string line;
+  line.assign(keyword);
+  return line;
+}
+
 inline std::u16string FreeText(std::u16string_view s) {
   std::u16string out;
   out.reserve(s.size());

@@ -19,15 +19,8 @@ using namespace tz37;
 
 namespace {
 
-// Lines are built in one reused buffer and stored at their exact length: a buffer sized
-// for the worst case would be kept by every one of a million stored lines.
-std::u16string& NewLine(std::u16string_view keyword) {
-  thread_local std::u16string line;
-  line.assign(keyword);
-  return line;
-}
-
 using zar::EntKind;
+using zar::NewLine;
 
 // A command line begins with its kind's keyword and a space (a line, without keyword, with
 // nothing): keyword k of the kind's host record, as the reader reads it.

@@ -74,11 +74,9 @@ void TJGdata::S_Comment(const std::u16string& s) {
 }
 
 void TJGdata::S_Area() {
-  std::u16string line;
-  line.reserve(64);
-  line += u"hn ";
+  std::u16string& line = zar::NewLine(u"hn ");
   if (!zar::AppendFields(line, AreaX1, AreaY1, AreaX2, AreaY2)) return;
-  SendMem(std::move(line));
+  SendMem(line);
 }
 
 // The host must never read a half-written stream: the lines are encoded into a file
