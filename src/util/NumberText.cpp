@@ -1,6 +1,7 @@
 // Number text: ToInt, ToFloat, IntStr, FloatStr and the appending forms.
 #include <tz37/util/MyFunc.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -160,7 +161,9 @@ std::size_t FormatMidRange(double v, char* buf) {
   // The doubles nearest to 10^-3 .. 10^-1 lie above them, so comparing with them is exact.
   static constexpr double kDecade[] = {1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 1e6,
                                        1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  int E = -3;
+  // 1233 / 4096 lies just below log10(2): the binary exponent gives the decade or one below.
+  const int e2 = static_cast<int>(bits >> 52) - 1023;
+  int E = std::max(-3, (e2 * 1233) >> 12);
   while (a >= kDecade[E + 3]) ++E;
   const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * kPow10u[15 - E];
   auto r = static_cast<uint64_t>(scaled >> shift);
