@@ -114,4 +114,51 @@ Char* WriteRecords(const Char* t, const std::vector<FloorRecord>& records,
   return o;
 }
 
+// byte_floor's whole pass: the records of the lines of t[from, size) as SplitRecords finds
+// them, each written at o as WriteRecords writes it as soon as its line is split, every
+// number through from_chars and to_chars; returns the end.
+inline char* RewriteLines(const char* t, size_t from, size_t size, char* o) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  size_t p = from;
+  while (p < size) {
+    size_t e = p;
+    while (e < size && t[e] != '\r' && t[e] != '\n') ++e;
+    char* const start = o;
+    bool sep = false, first = true, any = false;
+    for (size_t q = p; q < e;) {
+      while (q < e && blank(t[q])) ++q;
+      if (q >= e) break;
+      if (t[q] == '"') {
+        *o++ = ' ';  // a text follows the other fields after a space, as WriteRecords puts it
+        *o++ = '"';
+        for (size_t k = q + 1; k < e; ++k) *o++ = t[k];
+        any = true;
+        break;
+      }
+      const size_t f = q;
+      while (q < e && !blank(t[q])) ++q;
+      double v;
+      if (ParseNumber(t + f, q - f, v)) {
+        if (sep) *o++ = ' ';
+        o = std::to_chars(o, o + kNumberChars, v).ptr;
+        sep = any = true;
+      } else if (first) {
+        for (size_t k = f; k < q; ++k) *o++ = t[k];
+        sep = any = true;
+      }
+      first = false;
+    }
+    if (any) {
+      *o++ = '\r';
+      *o++ = '\n';
+    } else {
+      o = start;
+    }
+    p = e;
+    if (p < size && t[p] == '\r') ++p;
+    if (p < size && t[p] == '\n') ++p;
+  }
+  return o;
+}
+
 }  // namespace tzbench

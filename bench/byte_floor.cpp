@@ -1,13 +1,12 @@
-// The cheapest way any program could do the job's work on the same files: job_floor
-// without the UTF-16 text, on the bytes as they came.
+// The cheapest way any program could do the job's work on the same files: one buffer of
+// UTF-8 bytes in, one out, no UTF-16 and no model.
 //   byte_floor IN OUT
-// Reads IN in one piece into one buffer of UTF-8 bytes and works on them in place: splits
-// it into lines and fields as views into the buffer, converts every number with from_chars
-// into one array of values, writes every record back into one output buffer (numbers with
-// to_chars, CR LF after each line, the byte-order mark if IN had one) and writes OUT once.
-// It splits and writes with job_floor's code (FloorRecords.h) and keeps, as job_floor does,
-// what a model would keep (the bytes its records point into, the values) until the output
-// is written; on a file with a byte-order mark both write the same bytes.
+// Reads IN in one piece and works on the bytes in place: splits each line into fields,
+// converts every number with from_chars and at once back with to_chars into one output
+// buffer (CR LF after each line, the byte-order mark if IN had one), and writes OUT once.
+// Lines and fields are split as job_floor splits them (FloorRecords.h), and on a file with
+// a byte-order mark both write the same bytes; unlike job_floor it keeps nothing between
+// reading a line and writing it.
 // What it leaves out, and the job does not: decoding or checking the text (a key or a text
 // is copied as bytes, whatever it holds), other encodings, any meaning of a record (no
 // entities, attributes, colours or selection), a temporary file, fsync and rename. No
@@ -16,7 +15,6 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "FloorRecords.h"
 
@@ -36,18 +34,11 @@ int main(int argc, char** argv) {
   const char* const t = bytes.get();
   const size_t bom = size >= 3 && t[0] == '\xEF' && t[1] == '\xBB' && t[2] == '\xBF' ? 3 : 0;
 
-  std::vector<tzbench::FloorRecord> records;
-  records.reserve(size / 8);
-  std::vector<double> values;
-  values.reserve(size / 2);
-  tzbench::SplitRecords(t, bom, size, records, values);
-
-  // Room for the worst case: every number at its longest.
-  std::unique_ptr<char[]> out(
-      new char[size + values.size() * (tzbench::kNumberChars + 1) + records.size() * 4]);
+  // Room for the worst case: every field a number of one character, written at its longest.
+  std::unique_ptr<char[]> out(new char[3 + (size / 2 + 1) * (tzbench::kNumberChars + 2)]);
   char* o = out.get();
   for (size_t k = 0; k < bom; ++k) *o++ = t[k];
-  o = tzbench::WriteRecords(t, records, values, std::string_view("\r\n"), o);
+  o = tzbench::RewriteLines(t, bom, size, o);
   const size_t n = static_cast<size_t>(o - out.get());
   std::FILE* f = std::fopen(argv[2], "wb");
   if (!f || std::fwrite(out.get(), 1, n, f) != n || std::fclose(f) != 0) return 1;

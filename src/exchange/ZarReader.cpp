@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include <tz37/exchange/ZarGaibu.h>
 #include "exchange/ZarKindTable.h"
 #include "exchange/ZarReader.h"
@@ -22,6 +26,32 @@ using namespace tz37;
 
 namespace zar {
 
+namespace {
+
+// The end of a run of ordinary code units (above the space, neither '"' nor '='), eight at
+// a time where the processor allows: most of a line is such runs.
+const char16_t* OrdinaryRunEnd(const char16_t* q, const char16_t* e) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i space = _mm_set1_epi16(u' ');
+  const __m128i quote = _mm_set1_epi16(u'"');
+  const __m128i equals = _mm_set1_epi16(u'=');
+  const __m128i zero = _mm_setzero_si128();
+  while (e - q >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i atMostSpace = _mm_cmpeq_epi16(_mm_subs_epu16(v, space), zero);
+    const __m128i stop = _mm_or_si128(
+        atMostSpace, _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, equals)));
+    const int mask = _mm_movemask_epi8(stop);
+    if (mask != 0) return q + std::countr_zero(static_cast<unsigned>(mask)) / 2;
+    q += 8;
+  }
+#endif
+  while (q < e && *q > u' ' && *q != u'"' && *q != u'=') ++q;
+  return q;
+}
+
+}  // namespace
+
 int32_t DivideFields(std::u16string_view line, std::u16string& buf, FieldEnds& ends) {
   buf.clear();
   const char16_t* p = line.data();
@@ -32,8 +62,7 @@ int32_t DivideFields(std::u16string_view line, std::u16string& buf, FieldEnds& e
   while (p < e) {
     if (splitting) {
       // A run of ordinary characters goes in one piece.
-      const char16_t* q = p;
-      while (q < e && *q > u' ' && *q != u'"' && *q != u'=') ++q;
+      const char16_t* q = OrdinaryRunEnd(p, e);
       if (q != p) {
         buf.append(p, static_cast<size_t>(q - p));
         p = q;

@@ -34,35 +34,43 @@ void AppendAscii(std::u16string& out, const char* first, const char* last) {
 // Longest FloatStr result: "-" + 15 digits + "." + "E-324" or "-0.000" + 15 digits.
 constexpr std::size_t kFloatBufSize = 32;
 
+template <class Char>
+Char* CopyDigits(Char* p, const Char* digits, int n) {
+  std::memcpy(p, digits, static_cast<std::size_t>(n) * sizeof(Char));
+  return p + n;
+}
+
 // Writes the significant digits d1..dk (no trailing zero unless k is 1) of the value
-// 0.d1d2...dk x 10^E in FloatStr's form into buf; returns the length.
-std::size_t LayOutDigits(bool negative, const char* digits, int k, int E, char* buf) {
-  char* p = buf;
+// 0.d1d2...dk x 10^E in FloatStr's form into buf; returns the length. In char16_t the
+// digits go into the text as they are.
+template <class Char>
+std::size_t LayOutDigits(bool negative, const Char* digits, int k, int E, Char* buf) {
+  Char* p = buf;
   if (negative) *p++ = '-';
   if (E >= -3 && E <= 15) {
     if (E <= 0) {
       *p++ = '0';
       *p++ = '.';
       for (int i = 0; i < -E; ++i) *p++ = '0';
-      std::memcpy(p, digits, static_cast<std::size_t>(k));
-      p += k;
+      p = CopyDigits(p, digits, k);
     } else {
-      for (int i = 0; i < E; ++i) *p++ = i < k ? digits[i] : '0';
+      p = CopyDigits(p, digits, std::min(k, E));
+      for (int i = k; i < E; ++i) *p++ = '0';
       if (k > E) {
         *p++ = '.';
-        std::memcpy(p, digits + E, static_cast<std::size_t>(k - E));
-        p += k - E;
+        p = CopyDigits(p, digits + E, k - E);
       }
     }
   } else {
-    *p++ = digits[0];
+    *p++ = static_cast<Char>(digits[0]);
     if (k > 1) {
       *p++ = '.';
-      std::memcpy(p, digits + 1, static_cast<std::size_t>(k - 1));
-      p += k - 1;
+      p = CopyDigits(p, digits + 1, k - 1);
     }
     *p++ = 'E';
-    p = std::to_chars(p, buf + kFloatBufSize, E - 1).ptr;
+    char exponent[8];
+    const char* end = std::to_chars(exponent, exponent + sizeof exponent, E - 1).ptr;
+    for (const char* c = exponent; c != end; ++c) *p++ = static_cast<Char>(*c);
   }
   return static_cast<std::size_t>(p - buf);
 }
@@ -151,7 +159,8 @@ constexpr uint64_t kPow10u[] = {1ull,
 // alone: with v = m / 2^shift and E its decade (10^(E-1) <= |v| < 10^E), the 15 digits
 // are m x 10^(15-E) / 2^shift, and the remainder of that division decides the half-up
 // rounding of the exact value. m x 10^18 stays below 2^113. Returns 0 for other values.
-std::size_t FormatMidRange(double v, char* buf) {
+template <class Char>
+std::size_t FormatMidRange(double v, Char* buf) {
   const double a = std::fabs(v);
   if (!(a >= 1e-4 && a < 1e15)) return 0;
   // A normal double: a = (2^52 + fraction bits) x 2^(exponent bits - 1075).
@@ -169,34 +178,29 @@ std::size_t FormatMidRange(double v, char* buf) {
   auto r = static_cast<uint64_t>(scaled >> shift);
   const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
   if (rest >= static_cast<unsigned __int128>(1) << (shift - 1)) ++r;
-  char digits[24];
+  Char digits[24];
   if (r == kPow10u[15]) {
     digits[0] = '1';  // 9.99...95 and above round into the next power of ten
     return LayOutDigits(std::signbit(v), digits, 1, E + 1, buf);
   }
   // r has exactly 15 digits: two at a time from the right, then the first.
   static constexpr auto kPairs = [] {
-    std::array<char, 200> t{};
+    std::array<Char, 200> t{};
     for (int i = 0; i < 100; ++i) {
-      t[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-      t[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+      t[static_cast<size_t>(2 * i)] = static_cast<Char>('0' + i / 10);
+      t[static_cast<size_t>(2 * i + 1)] = static_cast<Char>('0' + i % 10);
     }
     return t;
   }();
   for (int i = 13; i >= 1; i -= 2) {
     const uint64_t q = r / 100;
-    std::memcpy(digits + i, kPairs.data() + 2 * (r - q * 100), 2);
+    std::memcpy(digits + i, kPairs.data() + 2 * (r - q * 100), 2 * sizeof(Char));
     r = q;
   }
-  digits[0] = static_cast<char>('0' + r);
+  digits[0] = static_cast<Char>('0' + r);
   int k = 15;
   while (k > 1 && digits[k - 1] == '0') --k;
   return LayOutDigits(std::signbit(v), digits, k, E, buf);
-}
-
-std::size_t FormatFloat(double v, char* buf) {
-  const std::size_t n = FormatMidRange(v, buf);
-  return n != 0 ? n : FormatFloatDigits(v, buf);
 }
 
 }  // namespace
@@ -264,6 +268,37 @@ double ToFloat(std::u16string_view s) {
   bool negative = false;
   if (i < n && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
 
+  // Most drawing numbers have few digits and no exponent. When the digits make an integer
+  // of at most 2^53 and there are at most 22 decimals, both it and the power of ten are
+  // exact doubles, so one division gives the correctly rounded value, as from_chars would.
+  static constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  {
+    // The plain form at full speed: digits with at most one full stop, nothing else; 19
+    // digits cannot overflow.
+    uint64_t digits = 0;
+    std::size_t count = 0, point = n;
+    std::size_t j = i;
+    for (; j < n; ++j) {
+      const unsigned d = static_cast<unsigned>(s[j]) - u'0';
+      if (d <= 9) {
+        digits = digits * 10 + d;
+        ++count;
+      } else if (s[j] == u'.' && point == n) {
+        point = j;
+      } else {
+        break;
+      }
+    }
+    const std::size_t decimals = point == n ? 0 : n - point - 1;
+    if (j == n && count >= 1 && count <= 19 && digits <= (1ull << 53) &&
+        decimals < std::size(kExactPow10)) {
+      const double value = static_cast<double>(digits) / kExactPow10[decimals];
+      return negative ? -value : value;
+    }
+  }
+
   // Mantissa: digits with at most one full stop among or around them.
   const std::size_t mantStart = i;
   std::size_t digitCount = 0;
@@ -305,12 +340,6 @@ double ToFloat(std::u16string_view s) {
   if (i != n) return 0;
   if (firstNonZero == SIZE_MAX) return negative ? -0.0 : 0.0;
 
-  // Most drawing numbers have few digits and no exponent. When the digits make an integer
-  // of at most 2^53 and there are at most 22 decimals, both it and the power of ten are
-  // exact doubles, so one division gives the correctly rounded value, as from_chars would.
-  static constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const std::size_t decimals = digitCount - intDigits;
   if (expStart == n && digits <= (1ull << 53) && decimals < std::size(kExactPow10)) {
     const double value = static_cast<double>(digits) / kExactPow10[decimals];
@@ -353,16 +382,20 @@ double ToFloat(std::u16string_view s) {
 }
 
 std::u16string FloatStr(double v) {
-  char buf[kFloatBufSize];
-  const std::size_t len = FormatFloat(v, buf);
   std::u16string out;
-  AppendAscii(out, buf, buf + len);
+  AppendFloatStr(out, v);
   return out;
 }
 
 void AppendFloatStr(std::u16string& out, double v) {
+  // The drawing coordinates go straight into UTF-16; the rest is rare.
+  char16_t wide[kFloatBufSize];
+  if (const std::size_t len = FormatMidRange(v, wide)) {
+    out.append(wide, len);
+    return;
+  }
   char buf[kFloatBufSize];
-  const std::size_t len = FormatFloat(v, buf);
+  const std::size_t len = FormatFloatDigits(v, buf);
   AppendAscii(out, buf, buf + len);
 }
 
