@@ -1057,11 +1057,13 @@ TEST_F(WriteFileAtomic, FileHeldByAnotherProgram) {
     HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    // Half-way through the wait a scanner's look at the save's own file finds it held.
+    // A scanner's look at the save's own file during the wait finds it held. It looks between
+    // the tries at 70 and 150 ms: at a try the file is let go for the moment of the move.
+    constexpr int kLookAtMs = 110;
     DWORD lookAtTemporary = ERROR_SUCCESS;
     std::thread holder([&] {
       if (c.releaseAfterMs < 0) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfterMs / 2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(kLookAtMs));
       const std::vector<std::string> names = Listing(dir.path());
       lookAtTemporary = ERROR_FILE_NOT_FOUND;
       if (names.size() == 2) {
@@ -1071,7 +1073,7 @@ TEST_F(WriteFileAtomic, FileHeldByAnotherProgram) {
         lookAtTemporary = look == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
         if (look != INVALID_HANDLE_VALUE) CloseHandle(look);
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfterMs / 2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfterMs - kLookAtMs));
       CloseHandle(h);
     });
     const bool saved = platform::WriteFileAtomic(dir.file("held.txt"), "hq\r\n");
