@@ -114,7 +114,7 @@ LineReader::LineReader(std::string_view bytes) {
 }
 
 LineReader LineReader::Utf8(std::string_view text) {
-  LineReader r(std::string_view{});
+  LineReader r;
   r.encoding_ = TextEncoding::Utf8;
   r.bytes_ = text;
   return r;

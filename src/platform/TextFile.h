@@ -36,6 +36,8 @@ class LineReader {
   bool Next(std::u16string_view& line);
 
  private:
+  LineReader() = default;
+
   TextEncoding encoding_ = TextEncoding::Ansi;
   std::string_view bytes_;  // UTF-8: the bytes still to read, up to the first zero byte
   std::u16string text_;     // other encodings: the whole text; UTF-8: the current line
