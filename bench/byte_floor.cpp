@@ -23,14 +23,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: byte_floor IN OUT\n");
     return 2;
   }
-  std::FILE* in = std::fopen(argv[1], "rb");
-  if (!in) return 1;
-  std::fseek(in, 0, SEEK_END);
-  const size_t size = static_cast<size_t>(std::ftell(in));
-  std::fseek(in, 0, SEEK_SET);
-  std::unique_ptr<char[]> bytes(new char[size]);
-  if (std::fread(bytes.get(), 1, size, in) != size) return 1;
-  std::fclose(in);
+  size_t size = 0;
+  const std::unique_ptr<char[]> bytes = tzbench::ReadInput(argv[1], size);
+  if (!bytes) return 1;
   const char* const t = bytes.get();
   const size_t bom = size >= 3 && t[0] == '\xEF' && t[1] == '\xBB' && t[2] == '\xBF' ? 3 : 0;
 
@@ -39,8 +34,5 @@ int main(int argc, char** argv) {
   char* o = out.get();
   for (size_t k = 0; k < bom; ++k) *o++ = t[k];
   o = tzbench::RewriteLines(t, bom, size, o);
-  const size_t n = static_cast<size_t>(o - out.get());
-  std::FILE* f = std::fopen(argv[2], "wb");
-  if (!f || std::fwrite(out.get(), 1, n, f) != n || std::fclose(f) != 0) return 1;
-  return 0;
+  return tzbench::WriteOutput(argv[2], out.get(), static_cast<size_t>(o - out.get())) ? 0 : 1;
 }

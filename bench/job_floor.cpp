@@ -78,20 +78,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: job_floor IN OUT\n");
     return 2;
   }
-  std::FILE* in = std::fopen(argv[1], "rb");
-  if (!in) return 1;
-  std::fseek(in, 0, SEEK_END);
-  const size_t size = static_cast<size_t>(std::ftell(in));
-  std::fseek(in, 0, SEEK_SET);
-
+  size_t size = 0;
+  std::unique_ptr<char[]> input = tzbench::ReadInput(argv[1], size);
+  if (!input) return 1;
   std::unique_ptr<char16_t[]> text(new char16_t[size]);
   size_t textLen;
   {
-    std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
-    if (std::fread(bytes.get(), 1, size, in) != size) return 1;
-    std::fclose(in);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(input.get());
     const size_t bom = size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
-    textLen = DecodeUtf8(bytes.get() + bom, size - bom, text.get());
+    textLen = DecodeUtf8(bytes + bom, size - bom, text.get());
+    input.reset();
   }
 
   std::vector<tzbench::FloorRecord> records;
@@ -109,7 +105,5 @@ int main(int argc, char** argv) {
   std::unique_ptr<unsigned char[]> bytes(new unsigned char[3 + outLen * 3]);
   bytes[0] = 0xEF, bytes[1] = 0xBB, bytes[2] = 0xBF;
   const size_t n = 3 + EncodeUtf8(out.get(), outLen, bytes.get() + 3);
-  std::FILE* f = std::fopen(argv[2], "wb");
-  if (!f || std::fwrite(bytes.get(), 1, n, f) != n || std::fclose(f) != 0) return 1;
-  return 0;
+  return tzbench::WriteOutput(argv[2], bytes.get(), n) ? 0 : 1;
 }

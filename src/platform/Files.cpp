@@ -421,14 +421,24 @@ bool RemoveFile(const std::u16string& path) {
   }
 }
 
+namespace {
+
+// A handle for reading a file that is no folder, which others may still write, rename or
+// delete; INVALID_HANDLE_VALUE when there is none.
+HANDLE OpenForReading(const std::u16string& path, DWORD flags) {
+  if (!IsUsableName(path)) return INVALID_HANDLE_VALUE;
+  // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open.
+  return CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+}
+
+}  // namespace
+
 bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
   try {
     bytes.clear();
-    if (!IsUsableName(path)) return false;
-    // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open.
-    Handle h(CreateFileW(Wide(path).c_str(), GENERIC_READ,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle h(OpenForReading(path, 0));
     if (!h.ok()) return false;
     LARGE_INTEGER size;
     if (GetFileSizeEx(h.get(), &size) && size.QuadPart > 0)
@@ -470,12 +480,7 @@ void FileReader::Close() {
 bool FileReader::Open(const std::u16string& path) {
   try {
     Close();
-    if (!IsUsableName(path)) return false;
-    // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open.
-    const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
-                                 nullptr);
+    const HANDLE h = OpenForReading(path, FILE_FLAG_SEQUENTIAL_SCAN);
     if (h == INVALID_HANDLE_VALUE) return false;
     handle_ = reinterpret_cast<intptr_t>(h);
     return true;
