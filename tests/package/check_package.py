@@ -8,6 +8,9 @@
 - every text file is UTF-8 with a byte-order mark and CR LF line ends (no bare LF or CR), and
   says what its source in the repository says;
 - both guides name the version, and the top entry of CHANGES.txt is that version;
+- every chapter of a guide's contents has its heading, in that order, every heading is in
+  the contents, every reference to a chapter ("section 6", "6 章") names one that is
+  there, and the two languages have the same chapters;
 - tz37.exe is a 64-bit GUI program, stripped, that needs none of the MinGW run-time DLLs, and
   its version resource (read from the exe, as Explorer reads it) and its manifest carry the
   version;
@@ -17,6 +20,7 @@
   per-monitor DPI ones) are not imports and do not count.
 
 Usage: check_package.py dist/tz37-<version>-win-x64.zip
+       check_package.py --guides README-ja.txt README-en.txt   (the chapter check alone)
 """
 import hashlib
 import os
@@ -99,6 +103,68 @@ def cmake_version():
     if not m:
         sys.exit("CMakeLists.txt: no 'project(tz37 VERSION x.y.z' line")
     return tuple(int(g) for g in m.groups())
+
+
+# ---- the guides' chapters -------------------------------------------------------------------
+
+CONTENTS_TITLES = ("Contents", "目次")
+CONTENTS_ENTRY = re.compile(r"^\s+([0-9]+)\.\s+(\S.*?)\s*$")
+HEADING = re.compile(r"^([0-9]+)\.\s+(\S.*?)\s*$")
+UNDERLINE = re.compile(r"^-{3,}\s*$")
+CHAPTER_REFERENCE = re.compile(r"\bsection ([0-9]+)|([0-9]+) 章")
+
+
+def guide_chapters(text):
+    """([(number, title)] of the contents, [(number, title)] of the headings, [referenced numbers]).
+
+    A heading is a line "N. Title" with a line of hyphens under it."""
+    lines = text.replace("\r\n", "\n").split("\n")
+    contents = []
+    for i, line in enumerate(lines):
+        if line.strip() in CONTENTS_TITLES:
+            for entry in lines[i + 1:]:
+                m = CONTENTS_ENTRY.match(entry)
+                if not m:
+                    break
+                contents.append((int(m.group(1)), m.group(2)))
+            break
+    headings = []
+    for line, under in zip(lines, lines[1:]):
+        m = HEADING.match(line)
+        if m and UNDERLINE.match(under):
+            headings.append((int(m.group(1)), m.group(2)))
+    references = [int(next(g for g in m.groups() if g)) for m in CHAPTER_REFERENCE.finditer(text)]
+    return contents, headings, references
+
+
+def check_guide_chapters(guides):
+    """Problems with the chapters of the guides {name: text}, one language each."""
+    problems = []
+    numbers = {}
+    for name, text in guides.items():
+        contents, headings, references = guide_chapters(text)
+        if not contents:
+            problems.append(f"{name}: no contents")
+        for chapter in contents:
+            if chapter not in headings:
+                problems.append(f"{name}: chapter {chapter[0]} \"{chapter[1]}\" of the contents "
+                                "has no heading")
+        for chapter in headings:
+            if chapter not in contents:
+                problems.append(f"{name}: the heading {chapter[0]} \"{chapter[1]}\" is not in "
+                                "the contents")
+        if [n for n, _ in headings] != sorted(n for n, _ in headings):
+            problems.append(f"{name}: the headings are not in order")
+        if [n for n, _ in contents] != list(range(1, len(contents) + 1)):
+            problems.append(f"{name}: the contents are not numbered 1, 2, 3, ...")
+        there = {n for n, _ in headings}
+        for n in sorted(set(references) - there):
+            problems.append(f"{name}: a reference to chapter {n}, which has no heading")
+        numbers[name] = [n for n, _ in contents]
+    if len(set(map(tuple, numbers.values()))) > 1:
+        problems.append("the guides have different chapters: "
+                        + "; ".join(f"{name} {chapters}" for name, chapters in numbers.items()))
+    return problems
 
 
 # ---- PE reading -------------------------------------------------------------------------
@@ -319,6 +385,16 @@ def check_imports(imports, problems):
 
 
 def main():
+    if len(sys.argv) >= 3 and sys.argv[1] == "--guides":
+        guides = {}
+        for path in sys.argv[2:]:
+            with open(path, encoding="utf-8-sig") as f:
+                guides[path] = f.read()
+        problems = check_guide_chapters(guides)
+        for p in problems:
+            print(p)
+        print("guide chapters: " + ("FAILED" if problems else "passed"))
+        return 1 if problems else 0
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     zip_path = os.path.abspath(sys.argv[1])
@@ -359,6 +435,9 @@ def main():
         problems.check(top is not None and top.group(1) == text_version,
                        f"the top entry of CHANGES.txt is {top.group(1) if top else None}, "
                        f"expected {text_version}")
+
+    guides = {n: texts[n] for n in ("README-ja.txt", "README-en.txt") if n in texts}
+    problems.extend(check_guide_chapters(guides))
 
     if "tz37.exe" in members:
         try:
