@@ -180,12 +180,14 @@ int Fail(int code, std::string_view message) {
   return code;
 }
 
+int Fail(int code, std::u16string_view message) {
+  Tell(message);
+  return code;
+}
+
 int Refuse(std::string_view message) { return Fail(kRefused, message); }
 
-int Refuse(std::u16string_view message) {
-  Tell(message);
-  return kRefused;
-}
+int Refuse(std::u16string_view message) { return Fail(kRefused, message); }
 
 int SaveAnswer(TJGdata& jg, const std::u16string& fn, bool completed) {
   // The answer is written here and nowhere else.

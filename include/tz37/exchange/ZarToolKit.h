@@ -144,6 +144,8 @@ void Tell(std::u16string_view message);
 
 /// Tell()s `message` and returns `code`: `return zar::kit::Fail(zar::kit::kFileError, "...");`.
 int Fail(int code, std::string_view message);
+/// As Fail(int, std::string_view), with UTF-16 text.
+int Fail(int code, std::u16string_view message);
 
 /// Refuses the job safely: tells the user `message` (Tell()) and returns kRefused, for the
 /// tool to return from main.
