@@ -214,10 +214,10 @@ TEST_F(AppTest, StatusLineSaysWhatOkWillRedrawOrWhyThereIsNothing) {
       // OK sends nothing for a line of one point, a circle without radius or a blank text:
       // after "hd" they are gone.
       {"degenerate entities", Lines(2) + "5 5 5 5\r\nci 0 0 0\r\nch 0 0 1 0 \"\r\n",
-       u"図形 2 個を変更、描けない図形 3 個は消えます"},
+       u"図形 2 個を変更、描けない 3 個は消えます"},
       {"blocks and degenerate entities", Lines(1) + block + "ch 0 0 0 0 \"A\r\n",
-       u"図形 1 個を変更、ブロック 1 個は対象外、描けない図形 1 個は消えます"},
-      {"nothing to redraw", "5 5 5 5\r\n", u"変更する図形なし、描けない図形 1 個は消えます"},
+       u"図形 1 個を変更、ブロック 1 個は対象外、描けない 1 個は消えます"},
+      {"nothing to redraw", "5 5 5 5\r\n", u"変更する図形なし、描けない 1 個は消えます"},
       {"blocks only", block, u"変更する図形なし、ブロック 1 個は対象外"},
       {"no entity", kBom + "lg0\r\nly0\r\nlc2\r\n", u"変更する図形がありません"},
       {"empty file", "", u"変更する図形がありません"},

@@ -64,7 +64,8 @@ std::u16string ReceivedText(bool read, bool there, const zar::RecolourCount& c, 
     return c.entities == 0 ? u"変更する図形がありません" : u"図形 " + GroupDigits(c.entities) + u" 個を変更します";
   std::u16string s = c.entities == 0 ? u"変更する図形なし" : u"図形 " + GroupDigits(c.entities) + u" 個を変更";
   if (c.blocks > 0) s += u"、ブロック " + GroupDigits(c.blocks) + u" 個は対象外";
-  if (degenerate > 0) s += u"、描けない図形 " + GroupDigits(degenerate) + u" 個は消えます";
+  // The line already speaks of 図形: "描けない" alone keeps it within the label.
+  if (degenerate > 0) s += u"、描けない " + GroupDigits(degenerate) + u" 個は消えます";
   return s;
 }
 
