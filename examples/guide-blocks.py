@@ -25,6 +25,7 @@ PROLOGUE = """#include <cstdint>
 #include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
 #include <tz37/exchange/ZarRecolour.h>
+#include <tz37/exchange/ZarToolKit.h>
 #include <tz37/util/MyFunc.h>
 #include <tz37/version.h>
 
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
 CMAKE = """cmake_minimum_required(VERSION 3.21)
 project(guide_blocks LANGUAGES CXX)
 
-find_package(tz37 1.3 CONFIG REQUIRED)
+find_package(tz37 1.4 CONFIG REQUIRED)
 
 file(GLOB blocks CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
 foreach(src IN LISTS blocks)

@@ -85,15 +85,26 @@ guide_blocks() {
       -DCMAKE_CXX_COMPILER=g++
 }
 run_guide_blocks() {
-  local run="$work/native/guides-run" prog rc=0
+  local run="$work/native/guides-run" beside="$work/native/guides-build/ZAR_TEMP.TXT" prog code
+  local rc=0
   mkdir -p "$run"
   for prog in "$work/native/guides-build"/library_*; do
     [ -x "$prog" ] || continue
-    # A whole program reads ZAR_TEMP.TXT in its working folder, as the recipes say.
+    # A whole program reads ZAR_TEMP.TXT in its working folder, as the recipes say, or
+    # beside itself, as the quick start finds it with the tool kit.
     cp "$root/samples/ZAR_TEMP.TXT" "$run/ZAR_TEMP.TXT"
-    (cd "$run" && "$prog" "$root/samples/ZAR_TEMP.TXT" "$run/answer.zar") ||
-      { echo "$(basename "$prog") failed"; rc=1; }
+    cp "$root/samples/ZAR_TEMP.TXT" "$beside"
+    code=0
+    (cd "$run" && "$prog" "$root/samples/ZAR_TEMP.TXT" "$run/answer.zar") || code=$?
+    # A program that refuses (exit 4; the sample holds a block insertion) must leave the
+    # file it refused as the host wrote it.
+    if [ "$code" -eq 4 ] && cmp -s "$root/samples/ZAR_TEMP.TXT" "$beside" &&
+      cmp -s "$root/samples/ZAR_TEMP.TXT" "$run/ZAR_TEMP.TXT"; then
+      code=0
+    fi
+    [ "$code" -eq 0 ] || { echo "$(basename "$prog") failed (exit $code)"; rc=1; }
   done
+  rm -f "$beside"
   return "$rc"
 }
 step "guides: build every C++ block" guide_blocks &&

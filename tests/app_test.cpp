@@ -207,13 +207,18 @@ TEST_F(AppTest, StatusLineSaysWhatOkWillRedrawOrWhyThereIsNothing) {
     std::u16string shown;
   };
   const Case cases[] = {
-      {"entities only", kBom + "lg0\r\nly0\r\n" + Lines(2) + "ci 0 0 1\r\n", u"3 図形を変更します"},
-      {"grouping at 1,000", Lines(1000), u"1,000 図形を変更します"},
-      {"no grouping below it", Lines(999), u"999 図形を変更します"},
-      {"entities and blocks", Lines(1234) + block + block, u"1,234 図形を変更、2 ブロックは除外"},
-      // OK sends nothing for a line of one point or a circle without radius.
-      {"degenerate entities", Lines(2) + "5 5 5 5\r\nci 0 0 0\r\n", u"2 図形を変更します"},
-      {"blocks only", block, u"変更する図形なし、1 ブロックは除外"},
+      {"entities only", kBom + "lg0\r\nly0\r\n" + Lines(2) + "ci 0 0 1\r\n", u"図形 3 個を変更します"},
+      {"grouping at 1,000", Lines(1000), u"図形 1,000 個を変更します"},
+      {"no grouping below it", Lines(999), u"図形 999 個を変更します"},
+      {"entities and blocks", Lines(1234) + block + block, u"図形 1,234 個を変更、ブロック 2 個は対象外"},
+      // OK sends nothing for a line of one point, a circle without radius or a blank text:
+      // after "hd" they are gone.
+      {"degenerate entities", Lines(2) + "5 5 5 5\r\nci 0 0 0\r\nch 0 0 1 0 \"\r\n",
+       u"図形 2 個を変更、描けない 3 個は消えます"},
+      {"blocks and degenerate entities", Lines(1) + block + "ch 0 0 0 0 \"A\r\n",
+       u"図形 1 個を変更、ブロック 1 個は対象外、描けない 1 個は消えます"},
+      {"nothing to redraw", "5 5 5 5\r\n", u"変更する図形なし、描けない 1 個は消えます"},
+      {"blocks only", block, u"変更する図形なし、ブロック 1 個は対象外"},
       {"no entity", kBom + "lg0\r\nly0\r\nlc2\r\n", u"変更する図形がありません"},
       {"empty file", "", u"変更する図形がありません"},
       {"missing file", std::nullopt, u"ZAR_TEMP.TXT が見つかりません"},

@@ -13,18 +13,29 @@
 
 #include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
+#include <tz37/exchange/ZarToolKit.h>
 
-#include "ExchangeTool.h"
+namespace kit = zar::kit;
 
-int tool::Run(const std::vector<fs::path>& args) {
-  tool::Tool t("delete-texts", "delete-texts [FILE]", 0);
+namespace {
+
+int Run(const std::vector<std::u16string>& args) {
+  kit::Tool t("delete-texts [FILE]", 0);
   std::vector<std::u16string> values;
   if (const int exit = t.Arguments(args, values); exit >= 0) return exit;
 
   TJGdata jg;
   if (const int exit = t.Read(jg); exit >= 0) return exit;
-  if (jg.EntTextN == 0) return tool::kDone;  // nothing to delete: the file stays
+  if (jg.EntTextN == 0) return kit::kDone;  // nothing to delete: the file stays
   if (const int exit = t.RefuseBlocks(jg); exit >= 0) return exit;
 
   return t.Replace(jg, [&](int32_t i) { return !zar::EntityAt<zar::EntKind::Text>(jg, i); });
 }
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) { return Run(zar::kit::Args(argc, argv)); }
+#else
+int main(int argc, char** argv) { return Run(zar::kit::Args(argc, argv)); }
+#endif

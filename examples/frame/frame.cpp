@@ -12,21 +12,16 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <tz37/exchange/ZarGaibu.h>
+#include <tz37/exchange/ZarToolKit.h>
 #include <tz37/util/MyFunc.h>
 
-#include "ExchangeTool.h"
+namespace kit = zar::kit;
 
 namespace {
-
-int Fail(int code, const std::string& message) {
-  std::fprintf(stderr, "frame: %s\n", message.c_str());
-  return code;
-}
 
 struct Extent {
   bool any = false;
@@ -73,34 +68,32 @@ Extent SelectionExtent(const TJGdata& jg) {
   return e;
 }
 
-}  // namespace
-
-int tool::Run(const std::vector<fs::path>& args) {
+int Run(const std::vector<std::u16string>& args) {
   double margin = 2.0;
-  fs::path file;
+  std::u16string file;
   for (size_t i = 1; i < args.size(); ++i) {
-    const std::string a = Shown(args[i]);
+    const std::string a = kit::Utf8(args[i]);
     if (a == "--margin") {
-      if (++i == args.size()) return Fail(2, "--margin needs a number of drawing units");
-      const std::string m = Shown(args[i]);
+      if (++i == args.size()) return kit::Fail(kit::kBadArguments, "--margin needs a number of drawing units");
+      const std::string m = kit::Utf8(args[i]);
       const char* end = m.data() + m.size();
       const auto [ptr, ec] = std::from_chars(m.data(), end, margin);
       if (ec != std::errc{} || ptr != end || !(margin >= 0 && margin <= 1e9))
-        return Fail(2, "bad margin '" + m + "': give a number from 0 up");
+        return kit::Fail(kit::kBadArguments, "bad margin '" + m + "': give a number from 0 up");
     } else if (!a.empty() && a[0] == '-') {
-      return Fail(2, "unknown option '" + a + "' (usage: frame [--margin M] [FILE])");
+      return kit::Fail(kit::kBadArguments, "unknown option '" + a + "' (usage: frame [--margin M] [FILE])");
     } else if (!file.empty()) {
-      return Fail(2, "more than one file given (usage: frame [--margin M] [FILE])");
+      return kit::Fail(kit::kBadArguments, "more than one file given (usage: frame [--margin M] [FILE])");
     } else {
       file = args[i];
     }
   }
-  if (file.empty()) file = ExeFolder() / "ZAR_TEMP.TXT";
-  const std::u16string fn = file.u16string();
+  if (file.empty()) file = kit::ExchangeFilePath();
+  const std::u16string& fn = file;
 
-  if (!tz37::FileExist(fn)) return Fail(1, "cannot read " + Shown(file) + ": no such file");
+  if (!tz37::FileExist(fn)) return kit::Fail(kit::kFileError, "cannot read " + kit::Utf8(fn) + ": no such file");
   TJGdata sel;
-  if (!sel.OpenTempFile(fn)) return Fail(1, "cannot read " + Shown(file));
+  if (!sel.OpenTempFile(fn)) return kit::Fail(kit::kFileError, "cannot read " + kit::Utf8(fn));
   const Extent e = SelectionExtent(sel);
 
   // The new entities live in a model of their own: sending the selection's model would
@@ -129,9 +122,14 @@ int tool::Run(const std::vector<fs::path>& args) {
   }
   out.S_Init();
   // Nothing built: an empty buffer, which SaveTempFile writes as "hq".
-  if (out.EntN > 0) out.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
-  if (!out.SaveTempFile(fn))
-    return Fail(1, "cannot write " + Shown(file) +
-                       (tz37::FileExist(fn) ? " (left as it was)" : " (removed)"));
-  return 0;
+  if (out.EntN > 0) out.S_EntAll();
+  return kit::SaveAnswer(out, fn);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) { return Run(zar::kit::Args(argc, argv)); }
+#else
+int main(int argc, char** argv) { return Run(zar::kit::Args(argc, argv)); }
+#endif

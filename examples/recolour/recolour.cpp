@@ -10,24 +10,19 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <tz37/exchange/ZarGaibu.h>
 #include <tz37/exchange/ZarRecolour.h>
+#include <tz37/exchange/ZarToolKit.h>
 #include <tz37/util/MyFunc.h>
 
-#include "ExchangeTool.h"
+namespace kit = zar::kit;
 
 namespace {
 
 constexpr int32_t kLastIndex = 265;  // SXF-256
-
-int Fail(int code, const std::string& message) {
-  std::fprintf(stderr, "recolour: %s\n", message.c_str());
-  return code;
-}
 
 // -1 (no entry selected, as tz37 passes it) to 265, written in decimal and nothing else.
 bool ParseIndex(const std::string& s, int32_t& index) {
@@ -36,13 +31,11 @@ bool ParseIndex(const std::string& s, int32_t& index) {
   return ec == std::errc{} && ptr == end && index >= -1 && index <= kLastIndex;
 }
 
-}  // namespace
-
-int tool::Run(const std::vector<fs::path>& args) {
+int Run(const std::vector<std::u16string>& args) {
   int32_t index = 0;
-  fs::path file;
+  std::u16string file;
   for (size_t i = 1; i < args.size(); ++i) {
-    const std::string a = Shown(args[i]);
+    const std::string a = kit::Utf8(args[i]);
     if (a == "--help" || a == "-h") {
       std::printf("usage: recolour [--index N] [FILE]\n"
                   "  N: the colour list's entry, 0 current colour, 1-9 line colours 1-9,\n"
@@ -51,25 +44,26 @@ int tool::Run(const std::vector<fs::path>& args) {
       return 0;
     }
     if (a == "--index") {
-      if (++i == args.size()) return Fail(2, "--index needs a number from -1 to 265");
-      if (!ParseIndex(Shown(args[i]), index))
-        return Fail(2, "bad index '" + Shown(args[i]) + "': give a number from -1 to 265");
+      if (++i == args.size()) return kit::Fail(kit::kBadArguments, "--index needs a number from -1 to 265");
+      if (!ParseIndex(kit::Utf8(args[i]), index))
+        return kit::Fail(kit::kBadArguments,
+                         "bad index '" + kit::Utf8(args[i]) + "': give a number from -1 to 265");
     } else if (!a.empty() && a[0] == '-') {
-      return Fail(2, "unknown option '" + a + "' (usage: recolour [--index N] [FILE])");
+      return kit::Fail(kit::kBadArguments, "unknown option '" + a + "' (usage: recolour [--index N] [FILE])");
     } else if (!file.empty()) {
-      return Fail(2, "more than one file given (usage: recolour [--index N] [FILE])");
+      return kit::Fail(kit::kBadArguments, "more than one file given (usage: recolour [--index N] [FILE])");
     } else {
       file = args[i];
     }
   }
-  if (file.empty()) file = ExeFolder() / "ZAR_TEMP.TXT";
-  const std::u16string fn = file.u16string();
+  if (file.empty()) file = kit::ExchangeFilePath();
+  const std::u16string& fn = file;
 
   // tz37.exe takes a missing file for an empty selection, as the host never starts it
   // without one; from a command line a missing file is a mistake.
-  if (!tz37::FileExist(fn)) return Fail(1, "cannot read " + Shown(file) + ": no such file");
+  if (!tz37::FileExist(fn)) return kit::Fail(kit::kFileError, "cannot read " + kit::Utf8(fn) + ": no such file");
   TJGdata jg;
-  if (!jg.OpenTempFile(fn)) return Fail(1, "cannot read " + Shown(file));
+  if (!jg.OpenTempFile(fn)) return kit::Fail(kit::kFileError, "cannot read " + kit::Utf8(fn));
   jg.S_Init();
 
   // Escape held down abandons the work as in tz37.exe: no "hd" and no entity is written.
@@ -80,9 +74,13 @@ int tool::Run(const std::vector<fs::path>& args) {
   });
   // On failure SaveTempFile deletes the file where it can, so that the host finds no
   // stale records.
-  if (!jg.SaveTempFile(fn))
-    return Fail(1, "cannot write " + Shown(file) +
-                       (tz37::FileExist(fn) ? " (left as it was)" : " (removed)"));
-  if (interrupted) return Fail(3, "interrupted with Escape: no entity was written");
-  return 0;
+  return kit::SaveAnswer(jg, fn, !interrupted);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) { return Run(zar::kit::Args(argc, argv)); }
+#else
+int main(int argc, char** argv) { return Run(zar::kit::Args(argc, argv)); }
+#endif

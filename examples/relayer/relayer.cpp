@@ -9,43 +9,26 @@
 // selection with nothing on FROM is left as it is; one with block insertions is refused,
 // as the library cannot send them back.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
+#include <tz37/exchange/ZarToolKit.h>
 
-#include "ExchangeTool.h"
+namespace kit = zar::kit;
 
 namespace {
 
-struct Layer {
-  int32_t group = 0, layer = 0;
-};
-
-int32_t HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
-
-// "G-L", one hexadecimal digit each.
-bool ReadLayer(const std::u16string& s, Layer& l) {
-  if (s.size() != 3 || s[1] != u'-') return false;
-  l = {HexDigit(s[0]), HexDigit(s[2])};
-  return l.group >= 0 && l.layer >= 0;
-}
-
-}  // namespace
-
-int tool::Run(const std::vector<fs::path>& args) {
-  tool::Tool t("relayer", "relayer FROM TO [FILE]  (layers as G-L in hexadecimal, e.g. 0-3 2-A)", 2);
+int Run(const std::vector<std::u16string>& args) {
+  kit::Tool t("relayer FROM TO [FILE]  (layers as G-L in hexadecimal, e.g. 0-3 2-A)", 2);
   std::vector<std::u16string> values;
   if (const int exit = t.Arguments(args, values); exit >= 0) return exit;
-  Layer from, to;
-  if (!ReadLayer(values[0], from) || !ReadLayer(values[1], to))
-    return t.Fail(tool::kBadArguments, "a layer is written G-L, group and layer 0 to F: 0-3, 2-A");
+  const std::optional<kit::Layer> from = kit::ParseLayer(values[0]);
+  const std::optional<kit::Layer> to = kit::ParseLayer(values[1]);
+  if (!from || !to)
+    return kit::Fail(kit::kBadArguments, "a layer is written G-L, group and layer 0 to F: 0-3, 2-A");
 
   TJGdata jg;
   if (const int exit = t.Read(jg); exit >= 0) return exit;
@@ -53,13 +36,21 @@ int tool::Run(const std::vector<fs::path>& args) {
   // its own `att`, whatever its line and text hold.
   int32_t moved = 0;
   zar::ForEachEntity(jg, [&](auto& r) {
-    if (r.att.LGrp != from.group || r.att.Lay != from.layer) return;
-    r.att.LGrp = to.group;
-    r.att.Lay = to.layer;
+    if (r.att.LGrp != from->group || r.att.Lay != from->layer) return;
+    r.att.LGrp = to->group;
+    r.att.Lay = to->layer;
     ++moved;
   });
-  if (moved == 0) return tool::kDone;  // nothing on FROM: the file stays
+  if (moved == 0) return kit::kDone;  // nothing on FROM: the file stays
   if (const int exit = t.RefuseBlocks(jg); exit >= 0) return exit;
 
   return t.Replace(jg, [](int32_t) { return true; });
 }
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) { return Run(zar::kit::Args(argc, argv)); }
+#else
+int main(int argc, char** argv) { return Run(zar::kit::Args(argc, argv)); }
+#endif

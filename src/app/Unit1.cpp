@@ -6,6 +6,7 @@
 
 #include <tz37/exchange/ZarColour.h>
 #include <tz37/exchange/ZarRecolour.h>
+#include <tz37/exchange/ZarToolKit.h>
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 #include <tz37/util/MyFunc.h>
@@ -54,15 +55,18 @@ std::u16string GroupDigits(int32_t n) {
 }
 
 // What the dialog tells before OK about the exchange file it found; short enough for the
-// status line.
-std::u16string ReceivedText(bool read, bool there, const zar::RecolourCount& c) {
+// status line. Block insertions and degenerate entities (a line of one point, a blank
+// text, ...) are read but not redrawn: after "hd" the degenerate ones are gone.
+std::u16string ReceivedText(bool read, bool there, const zar::RecolourCount& c, int32_t degenerate) {
   if (!read)
     return std::u16string(kExchangeFile) + (there ? u" を読み込めません" : u" が見つかりません");
-  if (c.blocks == 0)
-    return c.entities == 0 ? u"変更する図形がありません" : GroupDigits(c.entities) + u" 図形を変更します";
-  const std::u16string blocks = GroupDigits(c.blocks) + u" ブロックは除外";
-  return (c.entities == 0 ? u"変更する図形なし" : GroupDigits(c.entities) + u" 図形を変更") + u"、" +
-         blocks;
+  if (c.blocks == 0 && degenerate == 0)
+    return c.entities == 0 ? u"変更する図形がありません" : u"図形 " + GroupDigits(c.entities) + u" 個を変更します";
+  std::u16string s = c.entities == 0 ? u"変更する図形なし" : u"図形 " + GroupDigits(c.entities) + u" 個を変更";
+  if (c.blocks > 0) s += u"、ブロック " + GroupDigits(c.blocks) + u" 個は対象外";
+  // The line already speaks of 図形: "描けない" alone keeps it within the label.
+  if (degenerate > 0) s += u"、描けない " + GroupDigits(degenerate) + u" 個は消えます";
+  return s;
 }
 
 // Why a save failed, in the words of the system's error.
@@ -122,7 +126,8 @@ void TForm1::FormShow() {
   const std::u16string exchange = AppPath + std::u16string(kExchangeFile);
   const bool read = JG->OpenTempFile(exchange);
   const bool there = read || platform::PathExists(exchange);
-  Label2.SetCaption(ReceivedText(read, there, zar::CountRecolour(*JG)));
+  Label2.SetCaption(
+      ReceivedText(read, there, zar::CountRecolour(*JG), zar::kit::CountLeftOut(*JG).degenerateTotal));
   // The samples need the model's current colour and screen colours: after the reading.
   for (int32_t i = 0; i < ComboBox1.Items.Count(); ++i)
     ComboBox1.Items.SetSample(i, zar::EntrySampleRGB(*JG, i));

@@ -367,3 +367,27 @@ bool TJGdata::S_EntIfp(const std::function<bool(int32_t)>& keep, int32_t a1, int
                        int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
   return zar::ReEmitIf(*this, keep, {a1, a2, a3, a4, a5, a6, a7, a8}, zar::Framing::Grouped);
 }
+
+void TJGdata::S_EntAll(const zar::Overrides& over) {
+  zar::ReEmit(*this, over, zar::Framing::Single, zar::ModelIndex(*this));
+}
+
+void TJGdata::S_EntAllp(const zar::Overrides& over) {
+  zar::ReEmit(*this, over, zar::Framing::Grouped, zar::ModelIndex(*this));
+}
+
+void TJGdata::S_EntOne(int32_t i, const zar::Overrides& over) {
+  zar::ReEmitOne(*this, i, over, zar::Framing::Single);
+}
+
+void TJGdata::S_EntOnep(int32_t i, const zar::Overrides& over) {
+  zar::ReEmitOne(*this, i, over, zar::Framing::Grouped);
+}
+
+bool TJGdata::S_EntIf(const std::function<bool(int32_t)>& keep, const zar::Overrides& over) {
+  return zar::ReEmitIf(*this, keep, over, zar::Framing::Single);
+}
+
+bool TJGdata::S_EntIfp(const std::function<bool(int32_t)>& keep, const zar::Overrides& over) {
+  return zar::ReEmitIf(*this, keep, over, zar::Framing::Grouped);
+}

@@ -14,18 +14,7 @@
 
 namespace zar {
 
-// The overrides a1..a8 of S_EntAll and S_EntAllp. Only -1 keeps the stored value, except
-// for the layer group and layer, where every value outside 0..15 does.
-struct Overrides {
-  int32_t lgrp = -1;  // a1
-  int32_t lay = -1;   // a2
-  int32_t col = -1;   // a3: line or point colour number; on a solid 10 stands for scol
-  int32_t ltp = -1;   // a4
-  int32_t wid = -1;   // a5
-  int32_t tcol = -1;  // a6: text colour; such a text goes out in the free size
-  int32_t mbs = -1;   // a7: cc value
-  int32_t scol = -1;  // a8: solid colour value, used when col is 10
-};
+// The overrides a1..a8 of S_EntAll and S_EntAllp: zar::Overrides (ZarOverrides.h).
 
 enum class Framing : uint8_t {
   Single,   // every line on its own

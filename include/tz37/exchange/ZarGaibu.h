@@ -16,6 +16,7 @@
 
 #include <tz37/exchange/ZarKinds.h>
 #include <tz37/exchange/ZarModes.h>
+#include <tz37/exchange/ZarOverrides.h>
 
 /// @addtogroup model
 /// @{
@@ -955,6 +956,31 @@ class TJGdata {
   /// @return false when Escape aborted the send, as in S_EntIf(); true otherwise.
   bool S_EntIfp(const std::function<bool(int32_t i)>& keep, int32_t a1, int32_t a2, int32_t a3,
                 int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8);
+  /// S_EntAll() with the overrides by name: `jg.S_EntAll({.col = 3})`; `jg.S_EntAll()`
+  /// keeps every stored attribute.
+  /// @param over what replaces the stored attributes (zar::Overrides).
+  void S_EntAll(const zar::Overrides& over = {});
+  /// S_EntAllp() with the overrides by name.
+  /// @param over what replaces the stored attributes (zar::Overrides).
+  void S_EntAllp(const zar::Overrides& over = {});
+  /// S_EntOne() with the overrides by name.
+  /// @param i the index entry, 0..`EntN` - 1.
+  /// @param over what replaces the stored attributes (zar::Overrides).
+  void S_EntOne(int32_t i, const zar::Overrides& over = {});
+  /// S_EntOnep() with the overrides by name.
+  /// @param i the index entry, 0..`EntN` - 1.
+  /// @param over what replaces the stored attributes (zar::Overrides).
+  void S_EntOnep(int32_t i, const zar::Overrides& over = {});
+  /// S_EntIf() with the overrides by name.
+  /// @param keep true for an entry to send.
+  /// @param over what replaces the stored attributes (zar::Overrides).
+  /// @return false when Escape aborted the send, as in S_EntIf(); true otherwise.
+  bool S_EntIf(const std::function<bool(int32_t i)>& keep, const zar::Overrides& over = {});
+  /// S_EntIfp() with the overrides by name.
+  /// @param keep true for an entry to send.
+  /// @param over what replaces the stored attributes (zar::Overrides).
+  /// @return false when Escape aborted the send, as in S_EntIf(); true otherwise.
+  bool S_EntIfp(const std::function<bool(int32_t i)>& keep, const zar::Overrides& over = {});
   /// @}
 
  private:
