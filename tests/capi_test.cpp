@@ -7,6 +7,7 @@
 #include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
 #include <tz37/exchange/ZarRecolour.h>
+#include <tz37/util/MyFunc.h>
 #include <tz37/version.h>
 
 #include <cmath>
@@ -618,6 +619,13 @@ TEST(CApiVersion, VersionAndAbi) {
   EXPECT_STREQ(tz37_version(nullptr), TZ37_VERSION_STRING);
   EXPECT_STREQ(tz37_status_name(TZ37_NO_SUCH_FIELD), "TZ37_NO_SUCH_FIELD");
   EXPECT_STREQ(tz37_status_name(99), "TZ37_UNKNOWN");
+  double v = -1;
+  EXPECT_EQ(tz37_read_number(" -1.5e1", &v), TZ37_OK);
+  EXPECT_EQ(v, -15);
+  EXPECT_EQ(tz37_read_number("1e999", &v), TZ37_OK);
+  EXPECT_EQ(v, tz37::ToFloat(u"1e999"));
+  EXPECT_EQ(tz37_read_number("\xFF", &v), TZ37_BAD_ARGUMENT);
+  EXPECT_EQ(tz37_read_number(nullptr, &v), TZ37_BAD_ARGUMENT);
 }
 
 }  // namespace
