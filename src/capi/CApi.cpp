@@ -538,7 +538,7 @@ int tz37_entity_sendable(const tz37_model* m, int32_t i) {
 
 int32_t tz37_unsendable_count(const tz37_model* m) {
   if (!m) return 0;
-  return m->jg->EntN - zar::CountRecolour(*m->jg).entities;
+  return Quietly<int32_t>(0, [&] { return m->jg->EntN - zar::CountRecolour(*m->jg).entities; });
 }
 
 // --- Fields ------------------------------------------------------------------------------
