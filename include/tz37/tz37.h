@@ -1,0 +1,601 @@
+#ifndef TZ37_TZ37_H
+#define TZ37_TZ37_H
+/**
+ * @file
+ * The exchange library as C functions, for every language that can call C: one opaque
+ * model, status codes, UTF-8 strings. The shared library (libtz37.so.1, tz37.dll) exports
+ * these names and no others.
+ */
+
+/**
+ * @defgroup capi C interface
+ * The exchange library behind a C interface (C99, callable from C++ and every language
+ * with a C foreign-function interface).
+ *
+ * **Model.** A ::tz37_model is one drawing: the selection read from an exchange file or
+ * built in code, and the queue of host commands that tz37_save() writes back. It is the C
+ * face of the C++ class TJGdata; one model is used by one thread at a time, different
+ * models by different threads freely.
+ *
+ * **Status.** Every function that can fail returns a status, #TZ37_OK (0) or one of the
+ * other `TZ37_...` codes, and then leaves a message in UTF-8 that tz37_last_error() gives
+ * back until the next call on the same model (the calls on no model, such as
+ * tz37_field_info(), leave none). Nothing is thrown, printed or shown, and no
+ * bad argument (a null pointer where a string is due, an index out of range, a field name
+ * that the kind lacks, text that is not UTF-8, a file that cannot be read) ends the
+ * process. A model handle that tz37_model_new() did not return, or that was freed, is the
+ * caller's fault and is not detected; a null handle is.
+ *
+ * **Strings.** Every string crosses as UTF-8 with a terminating zero. A string going in is
+ * copied before the call returns. A string coming out (`const char*`, returned or through
+ * an out-parameter) belongs to the model and stays valid until the next call on that model
+ * (or until it is freed); copy it to keep it. The names of kinds, fields and statuses
+ * (tz37_kind_name(), tz37_field_info(), tz37_status_name()) are constant and never freed.
+ * Text that cannot be represented as UTF-8 (an unpaired UTF-16 surrogate in the model) comes
+ * out as U+FFFD.
+ *
+ * **Paths.** A path is UTF-8 on every platform: on Windows it is converted to UTF-16, so
+ * any name the file system allows (Japanese characters, spaces) can be given.
+ *
+ * **Entities.** Entries of the entity index are numbered 0 to tz37_entity_count() - 1, in
+ * the order in which they were read or added. Each has a kind 1..15 (the names "Line",
+ * "Circle", "Arc", "Text", "Point", "Mark", "Dim", "Block", "Solid2", "Solid3", "Solid4",
+ * "SolidC", "SolidE", "SolidO", "SolidG") and the fields of its record, reached by name:
+ *  - the record's own fields as the C++ record declares them: `x1`, `cx`, `cr`, `mh`, `st`,
+ *    `CrvNo`, `Color`, ...;
+ *  - the attribute block as `att.IPNo`, `att.LGrp`, `att.Lay`, `att.Col`, `att.Ltp`,
+ *    `att.Wid`, `att.Attr`;
+ *  - a dimension's line and text by their part: `lin.x1`, `lin.att.Col`, `txt.mh`, `txt.st`.
+ *
+ * Every field is a number (double), an integer (int32_t) or a text (#TZ37_NUMBER,
+ * #TZ37_INTEGER, #TZ37_TEXT); tz37_field_count() and tz37_field_info() list them for a
+ * kind with their roles. A field may be changed between reading and sending; every send
+ * uses the values as they stand.
+ *
+ * @{
+ */
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/** @cond DETAIL */
+#if defined(_WIN32) || defined(__CYGWIN__)
+#if defined(TZ37_CAPI_BUILD)
+#define TZ37_API __declspec(dllexport)
+#elif defined(TZ37_CAPI_STATIC)
+#define TZ37_API
+#else
+#define TZ37_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__) && defined(TZ37_CAPI_BUILD)
+#define TZ37_API __attribute__((visibility("default")))
+#else
+#define TZ37_API
+#endif
+/** @endcond */
+
+/**
+ * The ABI number: the number in the shared library's name (libtz37.so.1) that changes only
+ * when a function of this header is removed or changes its meaning or signature. Functions
+ * may be added under the same number. tz37_version() gives the number of the library that
+ * was actually loaded.
+ */
+#define TZ37_ABI_VERSION 1
+
+/** @name Status codes
+ * What a call returns: 0 for success, else the reason of the failure.
+ * @{ */
+#define TZ37_OK 0              /**< Success. */
+#define TZ37_IO 1              /**< A file could not be found, read or written. */
+#define TZ37_BAD_ARGUMENT 2    /**< A null pointer, a value out of range, text that is not UTF-8. */
+#define TZ37_NO_SUCH_ENTITY 3  /**< An index outside 0..count - 1, or an entry that names no record. */
+#define TZ37_NO_SUCH_FIELD 4   /**< A field name that the entity's kind does not have. */
+#define TZ37_WRONG_KIND 5      /**< The field or entity is of another type or kind than the call needs. */
+#define TZ37_ABORTED 6         /**< Escape interrupted a send; the output holds no entity. */
+#define TZ37_NO_MEMORY 7       /**< Memory ran out; the model is still usable. */
+/** @} */
+
+/** @name Field types
+ * The value a field holds, as tz37_field_info() reports it.
+ * @{ */
+#define TZ37_NUMBER 1   /**< A double: tz37_get_number(), tz37_set_number(). */
+#define TZ37_INTEGER 2  /**< An int32_t: tz37_get_integer(), tz37_set_integer(). */
+#define TZ37_TEXT 3     /**< A text: tz37_get_text(), tz37_set_text(). */
+/** @} */
+
+/** @name Field roles
+ * What a field holds, as far as the model defines it (the C++ zar::FieldRole); coordinates,
+ * lengths and angles are the host's values, stored as read.
+ * @{ */
+#define TZ37_ROLE_ATTRIBUTE 0   /**< A field of an attribute block: `att.Col`, `lin.att.Lay`, ... */
+#define TZ37_ROLE_X 2           /**< The x of a point of the drawing: tz37_move() moves it. */
+#define TZ37_ROLE_Y 3           /**< The y of a point of the drawing: tz37_move() moves it. */
+#define TZ37_ROLE_VECTOR_X 4    /**< The x of a direction (a text's `x2`), which is no point. */
+#define TZ37_ROLE_VECTOR_Y 5    /**< The y of a direction (a text's `y2`). */
+#define TZ37_ROLE_LENGTH 6      /**< A radius, an inner radius, a text's width, height or spacing. */
+#define TZ37_ROLE_RATIO 7       /**< `he` of arcs and arc solids. */
+#define TZ37_ROLE_SCALE 8       /**< A mark's scale `bai`. */
+#define TZ37_ROLE_ANGLE 9       /**< A mark's angle `ang`. */
+#define TZ37_ROLE_VALUE 10      /**< Another of the host's numbers, kept as read (`sa`, `ea`, ...). */
+#define TZ37_ROLE_CODE 11       /**< An integer code: polyline number, keyword number, cc, kind, ... */
+#define TZ37_ROLE_COLOUR 12     /**< A solid's packed colour `Color`. */
+#define TZ37_ROLE_TEXT 13       /**< A text, a font name, a block name. */
+/** @} */
+
+/** One drawing and its queue of host commands; opaque. */
+typedef struct tz37_model tz37_model;
+
+/**
+ * The attribute block of an entity, field for field as the C++ TZarEntAttr; given to
+ * tz37_add() to add an entity with these attributes instead of the working ones.
+ */
+typedef struct tz37_attr {
+  int32_t IPNo; /**< Indicated point given by a preceding "hhp"; 0 if none. */
+  int32_t LGrp; /**< Layer group, 0..15. */
+  int32_t Lay;  /**< Layer within the group, 0..15. */
+  int32_t Col;  /**< Colour number (line, point or text colour by kind; 10 on a solid: its `Color`). */
+  int32_t Ltp;  /**< Line type number. */
+  int32_t Wid;  /**< Line width. */
+  int32_t Attr; /**< Attribute bits 1, 2, 4, 8, 16 ("z1" to "z5"). */
+} tz37_attr;
+
+/**
+ * Asked by tz37_send_if() once for every index entry, in order, before anything is sent.
+ * @param user the pointer given to tz37_send_if().
+ * @param i the index entry.
+ * @return nonzero to send the entry, 0 to leave it out.
+ */
+typedef int (*tz37_keep_fn)(void* user, int32_t i);
+
+/* --- Library ------------------------------------------------------------------------- */
+
+/**
+ * The version of the loaded library.
+ * @param abi when not null, receives the library's ABI number (#TZ37_ABI_VERSION of the
+ *   header it was built with): a caller built against another ABI number should not use it.
+ * @return the version as text, for example "1.4.0"; constant.
+ */
+TZ37_API const char* tz37_version(int* abi);
+
+/**
+ * The name of a status code, for example "TZ37_IO" for #TZ37_IO.
+ * @return the name, constant; "TZ37_UNKNOWN" for a value that is no status.
+ */
+TZ37_API const char* tz37_status_name(int status);
+
+/**
+ * Reads a number as the library reads the numbers of the exchange file (tz37::ToFloat()):
+ * leading spaces, a sign, digits with at most one full stop, an optional exponent. Text that
+ * is no such number, or one beyond the range of a double, reads as 0: a tool that must tell
+ * checks the text's form itself, as the example move does.
+ * @param text the text, UTF-8.
+ * @param value receives the number.
+ * @return #TZ37_OK; #TZ37_BAD_ARGUMENT for a null pointer or text that is not UTF-8.
+ */
+TZ37_API int tz37_read_number(const char* text, double* value);
+
+/* --- Model --------------------------------------------------------------------------- */
+
+/**
+ * Creates an empty model, as the C++ TJGdata() makes it.
+ * @return the model, to be freed with tz37_model_free(); null when memory ran out.
+ */
+TZ37_API tz37_model* tz37_model_new(void);
+
+/**
+ * Frees a model and everything it holds, the strings it gave out included. A null model is
+ * ignored.
+ */
+TZ37_API void tz37_model_free(tz37_model* m);
+
+/**
+ * The message of the last failed call on the model, in UTF-8, for example "cannot read
+ * /tmp/a.zar: no such file". Empty after a call that returned #TZ37_OK; the calls that return
+ * no status leave it as it was. Valid until the next call on the model.
+ * @return the message; for a null model, a constant message saying so.
+ */
+TZ37_API const char* tz37_last_error(const tz37_model* m);
+
+/**
+ * Reads an exchange file into the model, which is emptied first.
+ *
+ * The file is read as the C++ TJGdata::OpenTempFile() reads it: UTF-8 with a byte-order mark,
+ * UTF-16 with one, otherwise the system's ANSI code page; a line that matches no record is
+ * passed over. Call tz37_init() before the first command.
+ * @param m the model.
+ * @param path the file's path, UTF-8.
+ * @return #TZ37_OK; #TZ37_IO when the file does not exist, cannot be read, or failed part way
+ *   (the model then keeps the records read so far, as OpenTempFile()); #TZ37_BAD_ARGUMENT for
+ *   a null or invalid UTF-8 path (the model is then left as it was); #TZ37_NO_MEMORY.
+ */
+TZ37_API int tz37_read(tz37_model* m, const char* path);
+
+/**
+ * Reads an exchange file's bytes from memory into the model, which is emptied first, as
+ * tz37_read() reads a file with these bytes (the bytes go through a temporary file of the
+ * system's temporary folder, removed before the call returns).
+ * @param m the model.
+ * @param data the bytes; may be null when `size` is 0.
+ * @param size their number.
+ * @return as tz37_read(); #TZ37_IO also when the temporary file cannot be written.
+ */
+TZ37_API int tz37_read_memory(tz37_model* m, const void* data, size_t size);
+
+/**
+ * Gets a flag of the model: "MojiCode" (the file was read as UTF-8, and tz37_save() writes
+ * UTF-8), "WidF" (line widths are sent), "Zusun" (the file held "bz", which the sends of
+ * all and of a kept subset send first).
+ * @return #TZ37_OK; #TZ37_NO_SUCH_FIELD for another name; #TZ37_BAD_ARGUMENT for a null
+ *   pointer.
+ */
+TZ37_API int tz37_get_flag(tz37_model* m, const char* name, int* value);
+
+/**
+ * Sets a flag of tz37_get_flag(): a model built in code sets "MojiCode" to keep every
+ * character when saved, and "WidF" to send widths.
+ * @param m the model.
+ * @param name the flag's name.
+ * @param value 0 clears it, any other value sets it.
+ * @return as tz37_get_flag().
+ */
+TZ37_API int tz37_set_flag(tz37_model* m, const char* name, int value);
+
+/* --- Entities ------------------------------------------------------------------------ */
+
+/** The number of entries of the entity index (`EntN`); 0 for a null model. */
+TZ37_API int32_t tz37_entity_count(const tz37_model* m);
+
+/**
+ * The kind of index entry `i`.
+ * @return 1..15 (see tz37_kind_name()); 0 when `i` lies outside 0..count - 1, the entry
+ *   names no record, or the model is null.
+ */
+TZ37_API int tz37_entity_kind(const tz37_model* m, int32_t i);
+
+/**
+ * The position of index entry `i` in the list of its kind (`EntNo[i].no`): the texts of a
+ * model are positions 0, 1, ... of kind 4.
+ * @return the position; -1 when tz37_entity_kind() would give 0.
+ */
+TZ37_API int32_t tz37_entity_position(const tz37_model* m, int32_t i);
+
+/**
+ * The name of a kind, as the C++ enumerator zar::EntKind names it: "Line" for 1, ...,
+ * "SolidG" for 15.
+ * @return the name, constant; null for a number outside 1..15.
+ */
+TZ37_API const char* tz37_kind_name(int kind);
+
+/**
+ * The number of a kind's name, the inverse of tz37_kind_name().
+ * @return 1..15; 0 for a null pointer or a name that is no kind's (the comparison is exact).
+ */
+TZ37_API int tz37_kind_number(const char* name);
+
+/**
+ * The number of records of a kind (`EntLineN`, `EntCircN`, ...).
+ * @return the count; 0 for a number outside 1..15 or a null model.
+ */
+TZ37_API int32_t tz37_kind_count(const tz37_model* m, int kind);
+
+/** The number of block insertions (`EntBlkN`), which no send can send back; 0 for a null model. */
+TZ37_API int32_t tz37_block_count(const tz37_model* m);
+
+/**
+ * Whether index entry `i` would be sent by tz37_send_all(): it names a record, is no block
+ * insertion, its entity command accepts its geometry as it stands and its numbers are
+ * finite (the C++ zar::CountRecolour() rule).
+ * @return 1 or 0; 0 also for an entry that names no record and for a null model.
+ */
+TZ37_API int tz37_entity_sendable(const tz37_model* m, int32_t i);
+
+/**
+ * The number of index entries that tz37_send_all() would leave out: block insertions,
+ * entities whose command refuses them, and entries that name no record.
+ * @return the number; 0 for a null model.
+ */
+TZ37_API int32_t tz37_unsendable_count(const tz37_model* m);
+
+/* --- Fields -------------------------------------------------------------------------- */
+
+/**
+ * The number of fields of a kind, the attribute blocks and a dimension's parts counted
+ * field by field (a line has 12: the seven of `att`, `CrvNo`, `x1`, `y1`, `x2`, `y2`).
+ * @return the number; 0 for a number outside 1..15.
+ */
+TZ37_API int tz37_field_count(int kind);
+
+/**
+ * Field `index` of a kind, in declaration order.
+ * @param kind 1..15.
+ * @param index 0..tz37_field_count() - 1.
+ * @param name when not null, receives the field's name ("att.Col", "lin.x1"); constant.
+ * @param type when not null, receives #TZ37_NUMBER, #TZ37_INTEGER or #TZ37_TEXT.
+ * @param role when not null, receives a `TZ37_ROLE_...` value.
+ * @return #TZ37_OK; #TZ37_WRONG_KIND for a kind outside 1..15; #TZ37_NO_SUCH_FIELD for an
+ *   index out of range. Nothing is written on failure.
+ */
+TZ37_API int tz37_field_info(int kind, int index, const char** name, int* type, int* role);
+
+/**
+ * Gets a number field of index entry `i`.
+ * @return #TZ37_OK; #TZ37_NO_SUCH_ENTITY, #TZ37_NO_SUCH_FIELD, #TZ37_WRONG_KIND when the
+ *   field is an integer or a text; #TZ37_BAD_ARGUMENT for a null pointer. `*value` is
+ *   written only on success.
+ */
+TZ37_API int tz37_get_number(tz37_model* m, int32_t i, const char* field, double* value);
+
+/**
+ * Sets a number field of index entry `i`; any double is stored as given (a value that is
+ * not finite makes the entity unsendable).
+ * @return as tz37_get_number().
+ */
+TZ37_API int tz37_set_number(tz37_model* m, int32_t i, const char* field, double value);
+
+/** Gets an integer field of index entry `i`. @return as tz37_get_number(). */
+TZ37_API int tz37_get_integer(tz37_model* m, int32_t i, const char* field, int32_t* value);
+
+/** Sets an integer field of index entry `i`, stored as given. @return as tz37_get_number(). */
+TZ37_API int tz37_set_integer(tz37_model* m, int32_t i, const char* field, int32_t value);
+
+/**
+ * Gets a text field of index entry `i` (`st`, `fo`, `nam`, `txt.st`, ...) as UTF-8.
+ * @param m the model.
+ * @param i the index entry.
+ * @param field the field's name.
+ * @param value receives the text, valid until the next call on the model.
+ * @return as tz37_get_number().
+ */
+TZ37_API int tz37_get_text(tz37_model* m, int32_t i, const char* field, const char** value);
+
+/**
+ * Sets a text field of index entry `i` from UTF-8, stored as given.
+ * @return as tz37_get_number(); #TZ37_BAD_ARGUMENT also for text that is not UTF-8 (the
+ *   field then stays).
+ */
+TZ37_API int tz37_set_text(tz37_model* m, int32_t i, const char* field, const char* value);
+
+/**
+ * Moves every stored entity by (`dx`, `dy`), block insertions included, as the C++
+ * zar::MoveEntities(): each field of role #TZ37_ROLE_X or #TZ37_ROLE_Y becomes x + dx or
+ * y + dy; directions, lengths and the other values stay.
+ * @return #TZ37_OK; #TZ37_BAD_ARGUMENT when `dx` or `dy` is not finite (nothing moves).
+ */
+TZ37_API int tz37_move(tz37_model* m, double dx, double dy);
+
+/* --- Command stream ------------------------------------------------------------------ */
+
+/**
+ * Puts the command writer into its state before the first command (TJGdata::S_Init()):
+ * the first attribute command of each kind is then sent whatever its value. Call it once
+ * after reading or building and before the first command; the output is not changed.
+ * @return #TZ37_OK, or #TZ37_BAD_ARGUMENT for a null model.
+ */
+TZ37_API int tz37_init(tz37_model* m);
+
+/**
+ * Appends one raw command line to the output, unchanged (TJGdata::SendMem()), for example
+ * "hd" before a send that replaces the selection.
+ * @return #TZ37_OK; #TZ37_BAD_ARGUMENT for a null pointer, text that is not UTF-8, or a line
+ *   that holds CR or LF (the host reads one command per line); nothing is then sent.
+ */
+TZ37_API int tz37_send_line(tz37_model* m, const char* line);
+
+/**
+ * Sends the comment "h#" followed by `text`, code units below U+0020 dropped
+ * (TJGdata::S_Comment()).
+ * @return as tz37_send_line(), line breaks aside: they are dropped.
+ */
+TZ37_API int tz37_comment(tz37_model* m, const char* text);
+
+/**
+ * Throws the queued output away (TJGdata::StopZarGaibu()); a tz37_save() that follows
+ * writes "hq" unless more is sent.
+ * @return #TZ37_OK, or #TZ37_BAD_ARGUMENT for a null model.
+ */
+TZ37_API int tz37_clear_output(tz37_model* m);
+
+/** The number of queued output lines (`t_MemN`); 0 for a null model. */
+TZ37_API int32_t tz37_output_count(const tz37_model* m);
+
+/**
+ * Output line `i` (0-based), as UTF-8, without a line break.
+ * @return the line, valid until the next call on the model; null when `i` is out of range
+ *   or the model is null.
+ */
+TZ37_API const char* tz37_output_line(tz37_model* m, int32_t i);
+
+/**
+ * Writes the output over the file `path` atomically, as TJGdata::SaveTempFile(): each line
+ * followed by CR LF ("hq" alone when nothing was sent), in UTF-8 after a byte-order mark when
+ * the flag "MojiCode" is set, otherwise in the system's ANSI code page; through a temporary
+ * file that replaces `path` only once complete, retried for about 2 s while another program
+ * holds `path` open. The output stays queued.
+ * @return #TZ37_OK; #TZ37_IO when the file could not be written (a file named `path` is then
+ *   deleted where possible, so the host finds no stale records; the message tells whether it
+ *   was); #TZ37_BAD_ARGUMENT for a null or invalid UTF-8 path.
+ */
+TZ37_API int tz37_save(tz37_model* m, const char* path);
+
+/* --- Sends of the stored entities ---------------------------------------------------- */
+
+/**
+ * Sends every stored entity but block insertions, in index order, as TJGdata::S_EntAll()
+ * (`whole` 0) or TJGdata::S_EntAllp() (`whole` nonzero: polyline segments last, each
+ * polyline between "pl" and "#"): "bz" first when due, never "hd", and the closing layer
+ * group and layer.
+ * @param m the model.
+ * @param over null for no override, else 8 values: the a1..a8 of S_EntAll() (layer group,
+ *   layer, colour, line type, width, text colour, cc value, solid colour; -1 keeps each
+ *   entity's own for a3..a7, a value outside 0..15 for a1, a2).
+ * @param whole nonzero to send polylines whole.
+ * @return #TZ37_OK; #TZ37_ABORTED when Escape interrupted it: the whole output was thrown
+ *   away and holds only the closing layer group and layer.
+ */
+TZ37_API int tz37_send_all(tz37_model* m, const int32_t* over, int whole);
+
+/**
+ * Sends index entry `i` as the sends of all send it among the others (TJGdata::S_EntOne(),
+ * or with `whole` nonzero TJGdata::S_EntOnep(), which sends the whole polyline of a
+ * polyline segment); no "bz", no closing layer, no Escape poll.
+ * @param m the model.
+ * @param i the index entry.
+ * @param over as in tz37_send_all().
+ * @param whole nonzero to send a polyline segment's whole polyline.
+ * @return #TZ37_OK (also when the entity's command refuses its geometry: its attribute
+ *   lines go out, no entity line); #TZ37_NO_SUCH_ENTITY; #TZ37_WRONG_KIND for a block
+ *   insertion, which is not sent.
+ */
+TZ37_API int tz37_send_one(tz37_model* m, int32_t i, const int32_t* over, int whole);
+
+/**
+ * Sends the index entries whose flag is nonzero, exactly as tz37_send_all() sends an index
+ * that holds only those (TJGdata::S_EntIf(), with `whole` TJGdata::S_EntIfp()).
+ * @param m the model.
+ * @param flags one byte per index entry, tz37_entity_count() of them: 0 leaves the entry
+ *   out, any other value keeps it.
+ * @param count the number of bytes of `flags`; it must equal tz37_entity_count().
+ * @param over as in tz37_send_all().
+ * @param whole nonzero to send the kept lines of each polyline as one polyline.
+ * @return #TZ37_OK; #TZ37_ABORTED as in tz37_send_all(); #TZ37_BAD_ARGUMENT when `flags` is
+ *   null with entities or `count` is not the entity count (nothing is sent).
+ */
+TZ37_API int tz37_send_kept(tz37_model* m, const unsigned char* flags, size_t count,
+                            const int32_t* over, int whole);
+
+/**
+ * As tz37_send_kept(), with the entries chosen by a callback.
+ * @param m the model.
+ * @param keep asked once per index entry, in order, before anything is sent; it must not
+ *   call into the same model.
+ * @param user passed to `keep` unchanged.
+ * @param over as in tz37_send_all().
+ * @param whole as in tz37_send_kept().
+ * @return as tz37_send_kept(); #TZ37_BAD_ARGUMENT for a null `keep`.
+ */
+TZ37_API int tz37_send_if(tz37_model* m, tz37_keep_fn keep, void* user, const int32_t* over,
+                          int whole);
+
+/**
+ * Replaces the host's selection with the kept entities: tz37_init(), then "hd", then the
+ * entries whose flag is nonzero exactly as the C++ `S_EntIfp(keep, -1, -1, -1, -1, -1, -1,
+ * -1, 0)` sends them (no override, polylines whole). Save with tz37_save() afterwards.
+ * Block insertions are never sent: a tool that must not lose them checks tz37_block_count()
+ * first.
+ * @param m the model.
+ * @param flags tz37_entity_count() bytes, 1 to keep an entry, 0 to leave it out (any nonzero
+ *   value keeps). May be null when the model has no entity.
+ * @return #TZ37_OK; #TZ37_ABORTED when Escape interrupted the send (the output then holds no
+ *   "hd" and no entity, only the closing layer group and layer); #TZ37_BAD_ARGUMENT for a
+ *   null model or null flags with entities.
+ */
+TZ37_API int tz37_replace_kept(tz37_model* m, const unsigned char* flags);
+
+/* --- Attribute commands -------------------------------------------------------------- */
+
+/**
+ * @name Attribute commands
+ * Each sends one attribute command as the C++ method of the same name does
+ * (tz37_s_lgrp() is TJGdata::S_LGrp(), ...), when it differs from the one last sent. A
+ * `mode` is 1 for a selection index, any other value for a host number. Each returns
+ * #TZ37_OK, or #TZ37_BAD_ARGUMENT for a null model (and for a font that is not UTF-8).
+ * @{
+ */
+TZ37_API int tz37_s_lgrp(tz37_model* m, int32_t lgrp);                 /**< "lg": TJGdata::S_LGrp(). */
+TZ37_API int tz37_s_lay(tz37_model* m, int32_t lay);                   /**< "ly": TJGdata::S_Lay(). */
+TZ37_API int tz37_s_col(tz37_model* m, int32_t col, int32_t mode);     /**< "lc": TJGdata::S_Col(). */
+TZ37_API int tz37_s_ltp(tz37_model* m, int32_t ltp, int32_t mode);     /**< "lt": TJGdata::S_Ltp(). */
+TZ37_API int tz37_s_wid(tz37_model* m, int32_t wid);                   /**< "lw": TJGdata::S_Wid(). */
+/** "cn": TJGdata::S_Mjs(), text kind, free size and colour. */
+TZ37_API int tz37_s_mjs(tz37_model* m, int32_t mjs, double mw, double mh, double md, int32_t col,
+                        int32_t mode);
+TZ37_API int tz37_s_mbs(tz37_model* m, int32_t mbs);                   /**< "cc": TJGdata::S_Mbs(). */
+TZ37_API int tz37_s_font(tz37_model* m, const char* font);             /**< Font: TJGdata::S_Font(). */
+TZ37_API int tz37_s_pcol(tz37_model* m, int32_t col, int32_t mode);    /**< "pn": TJGdata::S_PCol(). */
+TZ37_API int tz37_s_scol(tz37_model* m, int32_t rgb);                  /**< "lc10": TJGdata::S_SCol(). */
+TZ37_API int tz37_s_attr(tz37_model* m, int32_t bits);                 /**< "z1".."z5": TJGdata::S_Attr(). */
+/** @} */
+
+/* --- Builder ------------------------------------------------------------------------- */
+
+/**
+ * @name Builder settings
+ * The working attributes that entities added afterwards with a null `att` take, as the
+ * C++ builder method of the same name sets them (tz37_a_lgrp() is TJGdata::A_LGrp(), ...).
+ * Each returns #TZ37_OK, or #TZ37_BAD_ARGUMENT for a null model (and for a font that is not
+ * UTF-8).
+ * @{
+ */
+TZ37_API int tz37_a_lgrp(tz37_model* m, int32_t lgrp);                 /**< TJGdata::A_LGrp(). */
+TZ37_API int tz37_a_lay(tz37_model* m, int32_t lay);                   /**< TJGdata::A_Lay(). */
+TZ37_API int tz37_a_col(tz37_model* m, int32_t col, int32_t mode);     /**< TJGdata::A_Col(). */
+TZ37_API int tz37_a_ltp(tz37_model* m, int32_t ltp, int32_t mode);     /**< TJGdata::A_Ltp(). */
+TZ37_API int tz37_a_wid(tz37_model* m, int32_t wid);                   /**< TJGdata::A_Wid(). */
+/** TJGdata::A_Mjs(): text kind, free size and text colour. */
+TZ37_API int tz37_a_mjs(tz37_model* m, int32_t mjs, double mw, double mh, double md, int32_t col,
+                        int32_t mode);
+TZ37_API int tz37_a_mbs(tz37_model* m, int32_t mbs);                   /**< TJGdata::A_Mbs(). */
+TZ37_API int tz37_a_font(tz37_model* m, const char* font);             /**< TJGdata::A_Font(). */
+TZ37_API int tz37_a_pcol(tz37_model* m, int32_t col, int32_t mode);    /**< TJGdata::A_PCol(). */
+TZ37_API int tz37_a_scol(tz37_model* m, int32_t rgb);                  /**< TJGdata::A_SCol(). */
+TZ37_API int tz37_a_attr(tz37_model* m, int32_t bits);                 /**< TJGdata::A_Attr(). */
+/** @} */
+
+/**
+ * The number of values that tz37_add() takes for a kind: the values of its entity command
+ * in their order, its text aside (Line 4: x1 y1 x2 y2; Circle 3: cx cy cr; Arc 7: cx cy cr sa
+ * ea he ka; Text 5: no x1 y1 x2 y2; Point 2: px py; Mark 5: px py bai ang cod; Dim 8: lin.x1
+ * lin.y1 lin.x2 lin.y2 txt.x1 txt.y1 txt.x2 txt.y2; Solid2 4; Solid3 6; Solid4 8; SolidC and
+ * SolidE 8: cx cy cr he ka sa da fl; SolidO and SolidG 8: cx cy cr he ka sa da ri).
+ * @return the number; -1 for a block insertion (8), which cannot be built, and for a number
+ *   outside 1..15.
+ */
+TZ37_API int tz37_add_value_count(int kind);
+
+/**
+ * Adds an entity of a kind from its values, as the C++ builder's adder of that kind does
+ * (A_Line(), A_Circle(), ..., A_SolidG()), with its rules: a degenerate entity is not added,
+ * a four-point solid may become a three-point one.
+ * @param m the model.
+ * @param kind 1..15 but 8.
+ * @param values tz37_add_value_count() values; the integer ones (a text's `no`, a mark's
+ *   `cod`, an arc solid's `fl`) must be whole numbers within int32_t.
+ * @param count the number of values.
+ * @param text the text of a text or dimension (UTF-8); ignored for other kinds, where it may
+ *   be null; null means "" for a text or dimension.
+ * @param att null to take the working attributes, else the attributes of the new record (the
+ *   builder's overloads with a TZarEntAttr).
+ * @param index when not null, receives the new entry's index, or -1 when nothing was added.
+ * @return #TZ37_OK (also when the builder refused the entity); #TZ37_WRONG_KIND for kind 8
+ *   or a number outside 1..15; #TZ37_BAD_ARGUMENT for a wrong `count`, a null `values` with
+ *   values due, an integer value that is not one, or text that is not UTF-8.
+ */
+TZ37_API int tz37_add(tz37_model* m, int kind, const double* values, size_t count,
+                      const char* text, const tz37_attr* att, int32_t* index);
+
+/**
+ * Starts a polyline (TJGdata::A_PLineStart()): lines added from now on, up to
+ * tz37_pline_end(), share one new polyline number.
+ * @param m the model.
+ * @param number when not null, receives the new polyline number.
+ * @return #TZ37_OK, or #TZ37_BAD_ARGUMENT for a null model.
+ */
+TZ37_API int tz37_pline_start(tz37_model* m, int32_t* number);
+
+/**
+ * Ends the polyline that tz37_pline_start() started (TJGdata::A_PLineEnd()).
+ * @return #TZ37_OK, or #TZ37_BAD_ARGUMENT for a null model.
+ */
+TZ37_API int tz37_pline_end(tz37_model* m);
+
+#ifdef __cplusplus
+}
+#endif
+
+/** @} */
+
+#endif
