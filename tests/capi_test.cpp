@@ -628,4 +628,23 @@ TEST(CApiVersion, VersionAndAbi) {
   EXPECT_EQ(tz37_read_number(nullptr, &v), TZ37_BAD_ARGUMENT);
 }
 
+// The strict parser a tool reads its arguments with: the tool kit's, not the reader's.
+TEST(CApiVersion, ParseNumberIsStrict) {
+  struct Row {
+    const char* text;
+    int status;
+    double value;
+  };
+  const Row rows[] = {{"-1.5e1", TZ37_OK, -15},          {"2", TZ37_OK, 2},
+                      {"1,5", TZ37_BAD_ARGUMENT, 0},    {" 1", TZ37_BAD_ARGUMENT, 0},
+                      {"1e", TZ37_BAD_ARGUMENT, 0},     {"nan", TZ37_BAD_ARGUMENT, 0},
+                      {"1e999", TZ37_BAD_ARGUMENT, 0},  {"\xFF", TZ37_BAD_ARGUMENT, 0}};
+  for (const Row& r : rows) {
+    double v = 0;
+    EXPECT_EQ(tz37_parse_number(r.text, &v), r.status) << r.text;
+    EXPECT_EQ(v, r.value) << r.text;
+  }
+  EXPECT_EQ(tz37_parse_number(nullptr, nullptr), TZ37_BAD_ARGUMENT);
+}
+
 }  // namespace

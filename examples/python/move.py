@@ -8,24 +8,15 @@ entity moved by (DX, DY), polylines whole, so that the host replaces the selecti
 moved entities. A selection with block insertions is refused and the file left as the host
 wrote it: the library cannot send them back. Gives what the C++ example move gives.
 """
-import re
 import sys
 
 import tz37
 from exchange_tool import BAD_ARGUMENTS, DONE, Tool
 
-# A number by the library's rules, strictly: leading spaces, one sign, digits with at most
-# one full stop, an optional exponent, nothing after.
-NUMBER = re.compile(r" *[+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?")
-
-
 def read_number(s):
-    if not NUMBER.fullmatch(s):
-        return None
-    v = tz37.read_number(s)
-    # A number with a digit other than 0 that still reads as 0 lies beyond a double.
-    mantissa = re.split(r"[eE]", s)[0]
-    return v if v != 0 or not re.search(r"[1-9]", mantissa) else None
+    """A number as the C++ example reads one: leading spaces, which a shell may leave, then
+    the tool kit's strict number."""
+    return tz37.parse_number(s.lstrip(" "))
 
 
 def main(args):

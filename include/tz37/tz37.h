@@ -178,6 +178,18 @@ TZ37_API const char* tz37_status_name(int status);
  */
 TZ37_API int tz37_read_number(const char* text, double* value);
 
+/**
+ * Parses a number strictly, as a tool reads one from its arguments (zar::kit::ParseNumber()):
+ * a sign, digits with at most one full stop, an optional exponent, and nothing else, in any
+ * locale. "", "1,5", "1e", "12abc", "nan", "inf", spaces and a value beyond the range of a
+ * double are no numbers.
+ * @param text the text, UTF-8.
+ * @param value receives the number; left alone when the text is none.
+ * @return #TZ37_OK; #TZ37_BAD_ARGUMENT for a null pointer, text that is not UTF-8 or text
+ *   that is no number.
+ */
+TZ37_API int tz37_parse_number(const char* text, double* value);
+
 /* --- Model --------------------------------------------------------------------------- */
 
 /**

@@ -5,6 +5,7 @@
 #include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
 #include <tz37/exchange/ZarRecolour.h>
+#include <tz37/exchange/ZarToolKit.h>
 #include <tz37/util/MyFunc.h>
 #include <tz37/version.h>
 
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <new>
 #include <random>
 #include <string>
@@ -31,8 +33,6 @@ struct tz37_model {
   std::unique_ptr<TJGdata> jg = std::make_unique<TJGdata>();
   std::string error;  // the last failure's message
   std::string out;    // the last string handed out
-  // A model of one entity, for asking the library's send rule about one entry.
-  std::unique_ptr<TJGdata> probe;
 };
 
 namespace {
@@ -401,6 +401,20 @@ int tz37_read_number(const char* text, double* value) {
   }
 }
 
+int tz37_parse_number(const char* text, double* value) {
+  if (!text || !value) return TZ37_BAD_ARGUMENT;
+  try {
+    std::u16string u;
+    if (!tz37capi::DecodeUtf8(text, u)) return TZ37_BAD_ARGUMENT;
+    const std::optional<double> v = zar::kit::ParseNumber(u);
+    if (!v) return TZ37_BAD_ARGUMENT;
+    *value = *v;
+    return TZ37_OK;
+  } catch (...) {
+    return TZ37_NO_MEMORY;
+  }
+}
+
 // --- Model -------------------------------------------------------------------------------
 
 tz37_model* tz37_model_new(void) {
@@ -513,32 +527,12 @@ int32_t tz37_block_count(const tz37_model* m) { return m ? m->jg->EntBlkN : 0; }
 
 int tz37_entity_sendable(const tz37_model* m, int32_t i) {
   if (!m) return 0;
-  return Quietly(0, [&] {
-    auto* mm = const_cast<tz37_model*>(m);  // the probe is scratch space, not state
-    const int kind = tz37_entity_kind(m, i);
-    if (kind == 0) return 0;
-    if (!mm->probe) mm->probe = std::make_unique<TJGdata>();
-    TJGdata& p = *mm->probe;
-    const TZarEntNo e = m->jg->EntNo[static_cast<size_t>(i)];
-    int sendable = 0;
-    // The library's own count over a model that holds this entry alone.
-    WithKindNo(kind, [&](auto ref) {
-      auto& list = p.*ref.list;
-      list.assign(1, (m->jg.get()->*ref.list)[static_cast<size_t>(e.no)]);
-      p.*ref.count = 1;
-      p.EntNo.assign(1, TZarEntNo{kind, 0});
-      p.EntN = 1;
-      sendable = zar::CountRecolour(p).entities == 1 ? 1 : 0;
-      p.EntN = 0;
-      p.*ref.count = 0;
-    });
-    return sendable;
-  });
+  return Quietly(0, [&] { return zar::kit::CanSend(*m->jg, i) ? 1 : 0; });
 }
 
 int32_t tz37_unsendable_count(const tz37_model* m) {
   if (!m) return 0;
-  return Quietly<int32_t>(0, [&] { return m->jg->EntN - zar::CountRecolour(*m->jg).entities; });
+  return Quietly<int32_t>(0, [&] { return zar::kit::CountLeftOut(*m->jg).total; });
 }
 
 // --- Fields ------------------------------------------------------------------------------

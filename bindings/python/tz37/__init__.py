@@ -24,7 +24,7 @@ from typing import Any, Callable, Dict, Iterator, List, Optional, Sequence, Tupl
 
 __version__ = "1.4.0"
 __all__ = ["Error", "Model", "Entity", "Attributes", "open", "from_bytes", "load_library",
-           "library_version", "KINDS", "__version__"]
+           "library_version", "read_number", "parse_number", "KINDS", "__version__"]
 
 #: The ABI number of the C interface this package was written for.
 ABI_VERSION = 1
@@ -107,6 +107,7 @@ def _declare(lib: ctypes.CDLL) -> None:
         "tz37_version": (P, [c.POINTER(c.c_int)]),
         "tz37_status_name": (P, [c.c_int]),
         "tz37_read_number": (c.c_int, [P, c.POINTER(c.c_double)]),
+        "tz37_parse_number": (c.c_int, [P, c.POINTER(c.c_double)]),
         "tz37_model_new": (M, []),
         "tz37_model_free": (None, [M]),
         "tz37_last_error": (P, [M]),
@@ -618,4 +619,18 @@ def read_number(text: str) -> float:
         raise Error("the text is not UTF-8")
     if load_library().tz37_read_number(b, ctypes.byref(v)) != OK:
         raise Error("the text is not UTF-8")
+    return v.value
+
+
+def parse_number(text: str) -> Optional[float]:
+    """A number given by a user (an argument), parsed strictly and in any locale: a sign,
+    digits with at most one full stop, an optional exponent and nothing else; None for
+    "", "1,5", "1e", "12abc", "nan", "inf", spaces or a value beyond a double."""
+    v = ctypes.c_double()
+    try:
+        b = _utf8(text)
+    except UnicodeEncodeError:
+        return None
+    if load_library().tz37_parse_number(b, ctypes.byref(v)) != OK:
+        return None
     return v.value
