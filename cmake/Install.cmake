@@ -1,10 +1,16 @@
 # The exchange library as a package: its public headers, its static libraries, a CMake
-# package (find_package(tz37), target tz37::exchange) and a pkg-config file.
+# package (find_package(tz37), target tz37::exchange) and a pkg-config file; and the C
+# interface's shared library (target tz37::capi, pkg-config tz37).
 include(CMakePackageConfigHelpers)
 
 set(TZ37_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tz37)
 
-install(TARGETS tz37_exchange tz37_util tz37_platform
+# With the C interface's shared library (target tz37::capi), when it is built.
+set(tz37_installed tz37_exchange tz37_util tz37_platform)
+if(TARGET tz37_capi)
+  list(APPEND tz37_installed tz37_capi)
+endif()
+install(TARGETS ${tz37_installed}
         EXPORT tz37Targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -32,3 +38,7 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/tz37-exchange.pc.in
                ${PROJECT_BINARY_DIR}/tz37-exchange.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tz37-exchange.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(TARGET tz37_capi)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/tz37.pc.in ${PROJECT_BINARY_DIR}/tz37.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/tz37.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()

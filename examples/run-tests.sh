@@ -31,6 +31,10 @@ step() {
   fi
 }
 
+# The C interface's shared library, when the build makes it: the install takes it along.
+shared_target() {
+  grep -q '^TZ37_BUILD_SHARED:BOOL=ON' "$1/CMakeCache.txt" && echo tz37_capi
+}
 # install_tz37 PRESET PREFIX [CMAKE ARGS...]: the library alone, installed into PREFIX.
 install_tz37() {
   local preset="$1" prefix="$2"
@@ -41,7 +45,7 @@ install_tz37() {
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTZ37_BUILD_TESTS=OFF \
       -DTZ37_BUILD_BENCH=OFF -DTZ37_BUILD_APP=OFF "$@" || return 1
   fi
-  cmake --build "$build" -j2 --target tz37_exchange && cmake --install "$build" --prefix "$prefix"
+  cmake --build "$build" -j2 --target tz37_exchange $(shared_target "$build") && cmake --install "$build" --prefix "$prefix"
 }
 
 native_prefix="${TZ37_NATIVE_PREFIX:-$work/prefix-native}"

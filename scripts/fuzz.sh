@@ -19,7 +19,7 @@ if ! command -v clang++ >/dev/null || ! compgen -G "/usr/lib/llvm-*/lib/clang/*/
 fi
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target reader_fuzz reader_file_fuzz api_fuzz
+cmake --build --preset fuzz --target reader_fuzz reader_file_fuzz api_fuzz capi_fuzz
 
 # UBSan is built recoverable; a finding must stop the run like any other.
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
@@ -36,7 +36,7 @@ run() {
   (cd "$dir" && "$root/build/fuzz/tests/fuzz/$target" corpus -dict="$dict" \
      -max_total_time="$seconds" -jobs=1 -workers=1 -print_final_stats=1 \
      -artifact_prefix="$dir/findings/") >/dev/null 2>&1 || rc=$?
-  grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::number_of_executed_units|^stat::peak_rss|ERROR|runtime error|^(api|reader|reader_file)_fuzz:" \
+  grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::number_of_executed_units|^stat::peak_rss|ERROR|runtime error|^(api|capi|reader|reader_file)_fuzz:" \
     "$dir/fuzz-0.log" || true
   # A slow input is no fault (S_EntAllp polls Escape once per polyline number up to the
   # highest, so a caller's huge polyline number costs time by design); it is only listed.
@@ -51,4 +51,5 @@ run() {
 run reader_fuzz tests/fuzz/corpus tests/fuzz/reader.dict
 run reader_file_fuzz tests/fuzz/corpus tests/fuzz/reader.dict
 run api_fuzz tests/fuzz/api_corpus tests/fuzz/api.dict
+run capi_fuzz tests/fuzz/capi_corpus tests/fuzz/reader.dict
 echo "fuzz.sh: every target ran ${seconds}s without a finding"

@@ -2,9 +2,10 @@
 # Builds both builds and runs every test: the API reference's Doxygen check; the native unit
 # tests; the release package, its check and its reproducibility (two more builds of the
 # commit, from clones); the examples and the guides' code built against both builds'
-# installs; the Windows build's unit tests and end-to-end tests under Wine, the latter driving
-# the tz37.exe taken out of the release zip, the file users download; then the exchange
-# library as a package, built into an outside tool four ways (tests/consumer/run.sh); and
+# installs; the Python package and its example tools; the Windows build's unit tests and
+# end-to-end tests under Wine, the latter driving the tz37.exe taken out of the release zip,
+# the file users download; then the exchange library as a package, built into an outside
+# tool four ways (tests/consumer/run.sh); and
 # the unit, end-to-end and outside-tool tests once more from a copy of the tree in a folder
 # with a space and Japanese in its path (scripts/test-odd-path.sh).
 set -euo pipefail
@@ -40,6 +41,16 @@ python3 -m zipfile -e "$zip" "$unpacked"
 examples_rc=0
 examples/run-tests.sh || examples_rc=$?
 
+# The Python package against the native build's shared library, with its example tools
+# against the C++ ones just built. pytest's exit 5 means that no test ran: a failure too.
+python_rc=0
+py=/usr/bin/python3
+[ -x "$py" ] || py=python3
+TZ37_LIBRARY="$PWD/build/native/src/capi/libtz37.so.1" "$py" -m pytest -q -p no:cacheprovider \
+  bindings/python/tests || python_rc=$?
+[ "$python_rc" -ne 5 ] || echo "Python package: pytest collected no test"
+[ "$python_rc" -eq 0 ] || echo "Python package: some tests failed (pytest exit $python_rc)"
+
 windows_rc=0
 TZ37_EXE="$unpacked/tz37.exe" ctest --preset windows || windows_rc=$?
 
@@ -53,5 +64,5 @@ scripts/test-odd-path.sh || odd_path_rc=$?
 
 [ "$native_rc" -eq 0 ] && [ "$package_rc" -eq 0 ] && [ "$repro_rc" -eq 0 ] &&
   [ "$examples_rc" -eq 0 ] && [ "$windows_rc" -eq 0 ] && [ "$odd_path_rc" -eq 0 ] &&
-  [ "$consumer_rc" -eq 0 ] &&
+  [ "$consumer_rc" -eq 0 ] && [ "$python_rc" -eq 0 ] &&
   [ "$docs_rc" -eq 0 ]

@@ -166,6 +166,17 @@ TZ37_API const char* tz37_version(int* abi);
  */
 TZ37_API const char* tz37_status_name(int status);
 
+/**
+ * Reads a number as the library reads the numbers of the exchange file (tz37::ToFloat()):
+ * leading spaces, a sign, digits with at most one full stop, an optional exponent. Text that
+ * is no such number, or one beyond the range of a double, reads as 0: a tool that must tell
+ * checks the text's form itself, as the example move does.
+ * @param text the text, UTF-8.
+ * @param value receives the number.
+ * @return #TZ37_OK; #TZ37_BAD_ARGUMENT for a null pointer or text that is not UTF-8.
+ */
+TZ37_API int tz37_read_number(const char* text, double* value);
+
 /* --- Model --------------------------------------------------------------------------- */
 
 /**

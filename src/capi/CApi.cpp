@@ -378,6 +378,18 @@ const char* tz37_status_name(int status) {
   return status >= 0 && status < 8 ? kNames[status] : "TZ37_UNKNOWN";
 }
 
+int tz37_read_number(const char* text, double* value) {
+  if (!text || !value) return TZ37_BAD_ARGUMENT;
+  try {
+    std::u16string u;
+    if (!tz37capi::DecodeUtf8(text, u)) return TZ37_BAD_ARGUMENT;
+    *value = tz37::ToFloat(u);
+    return TZ37_OK;
+  } catch (...) {
+    return TZ37_NO_MEMORY;
+  }
+}
+
 // --- Model -------------------------------------------------------------------------------
 
 tz37_model* tz37_model_new(void) {

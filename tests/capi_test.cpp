@@ -1,0 +1,631 @@
+// The C interface against the C++ library: the same model, the same lines, the same bytes,
+// on every kind; and every bad argument a status. Linked against the shared library.
+#include <tz37/tz37.h>
+
+#include <gtest/gtest.h>
+
+#include <tz37/exchange/ZarEntities.h>
+#include <tz37/exchange/ZarGaibu.h>
+#include <tz37/exchange/ZarRecolour.h>
+#include <tz37/util/MyFunc.h>
+#include <tz37/version.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestUtil.h"
+#include "capi/Utf8.h"
+
+extern "C" int capi_c99_replace(const char* in, const char* out, double dx, double dy);
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Every kind, two polylines, a text style, "bz", and a circle whose radius is no radius.
+const std::string kEveryKind =
+    "\xEF\xBB\xBF"
+    "bz\r\nlg1\r\nly2\r\nlc3\r\nlt2\r\nlw1\r\n"
+    "pl\r\n0 0 10 0\r\n10 0 10 10\r\n#\r\n"
+    "5 5 6 6\r\n"
+    "ci 1 2 3\r\n"
+    "ci 1 2 3 0 90 1 0\r\n"
+    "cn0 2.5 2.5 0 7\r\ncc2\r\ncn\"$ＭＳ 明朝\r\n"
+    "ch 0 0 1 0 \"文字 と 空白\r\n"
+    "pn6\r\npt 1 1\r\n"
+    "pt 2 2 1.5 45 3\r\n"
+    "msg\r\n0 0 3 4\r\ncs 1 1 1 0 \"5\r\n"
+    "BL 3 4 \"部品\r\n"
+    "lc10 255\r\n"
+    "sl 0 0 1 0\r\n"
+    "sl 0 0 1 0 1 1\r\n"
+    "sl 0 0 1 0 1 1 0 1\r\n"
+    "sc 0 0 5 1 0 0 90 0\r\n"
+    "se 0 0 5 1 0 0 90 100\r\n"
+    "so 0 0 5 1 0 0 90 2\r\n"
+    "sg 0 0 5 1 0 0 90 2\r\n"
+    "lc4\r\npl\r\n20 0 30 0\r\n30 0 30 5\r\n#\r\n"
+    "z1\r\nci 0 0 0\r\n";
+
+std::string Utf8(const std::u16string& s) { return tz37capi::EncodeUtf8(s); }
+std::string Utf8(const std::filesystem::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
+
+Lines CppLines(const TJGdata& jg) {
+  Lines out;
+  for (int32_t i = 0; i < jg.t_MemN; ++i) out.push_back(Utf8(jg.t_Mem[static_cast<size_t>(i)]));
+  return out;
+}
+
+Lines CLines(tz37_model* m) {
+  Lines out;
+  for (int32_t i = 0; i < tz37_output_count(m); ++i) out.push_back(tz37_output_line(m, i));
+  return out;
+}
+
+struct ModelDeleter {
+  void operator()(tz37_model* m) const { tz37_model_free(m); }
+};
+using Model = std::unique_ptr<tz37_model, ModelDeleter>;
+
+// The fixture read both ways: the C++ model and the C one.
+class CApi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file = dir.path() / "every kind.zar";
+    tztest::WriteBytes(file, kEveryKind);
+    ASSERT_TRUE(jg.OpenTempFile(file.u16string()));
+    m.reset(tz37_model_new());
+    ASSERT_EQ(tz37_read(m.get(), Utf8(file).c_str()), TZ37_OK) << tz37_last_error(m.get());
+  }
+  // The index entry of the first entity of a kind.
+  int32_t First(int kind) const {
+    for (int32_t i = 0; i < jg.EntN; ++i)
+      if (jg.EntNo[static_cast<size_t>(i)].yn == kind) return i;
+    return -1;
+  }
+  tztest::ScratchDir dir;
+  std::filesystem::path file;
+  TJGdata jg;
+  Model m;
+};
+
+TEST_F(CApi, TheIndexKindsAndCountsAreTheModels) {
+  ASSERT_EQ(tz37_entity_count(m.get()), jg.EntN);
+  std::vector<int> kinds;
+  for (int32_t i = 0; i < jg.EntN; ++i) {
+    const TZarEntNo e = jg.EntNo[static_cast<size_t>(i)];
+    EXPECT_EQ(tz37_entity_kind(m.get(), i), e.yn) << i;
+    EXPECT_EQ(tz37_entity_position(m.get(), i), e.no) << i;
+    kinds.push_back(e.yn);
+  }
+  for (int k = 1; k <= 15; ++k) {
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), k), kinds.end()) << "no kind " << k;
+    EXPECT_EQ(tz37_kind_number(tz37_kind_name(k)), k);
+  }
+  const std::map<int, int32_t> counts = {
+      {1, jg.EntLineN}, {2, jg.EntCircN}, {3, jg.EntArcN},   {4, jg.EntTextN},
+      {5, jg.EntPntN},  {6, jg.EntMarkN}, {7, jg.EntDimN},   {8, jg.EntBlkN},
+      {9, jg.EntSld2N}, {10, jg.EntSld3N}, {11, jg.EntSld4N}, {12, jg.EntSldCN},
+      {13, jg.EntSldEN}, {14, jg.EntSldON}, {15, jg.EntSldGN}};
+  for (const auto& [k, n] : counts) EXPECT_EQ(tz37_kind_count(m.get(), k), n) << k;
+  EXPECT_EQ(tz37_block_count(m.get()), 1);
+  EXPECT_STREQ(tz37_kind_name(4), "Text");
+  EXPECT_STREQ(tz37_kind_name(15), "SolidG");
+  for (int32_t i : {-1, jg.EntN, INT32_MAX}) {
+    EXPECT_EQ(tz37_entity_kind(m.get(), i), 0);
+    EXPECT_EQ(tz37_entity_position(m.get(), i), -1);
+  }
+  EXPECT_EQ(tz37_kind_name(0), nullptr);
+  EXPECT_EQ(tz37_kind_name(16), nullptr);
+  EXPECT_EQ(tz37_kind_number("line"), 0);
+}
+
+TEST_F(CApi, SendableIsTheLibrarysRule) {
+  // The block and the circle of radius 0 are left out, everything else is sent.
+  const int32_t out = jg.EntN - zar::CountRecolour(jg).entities;
+  EXPECT_EQ(out, 2);
+  EXPECT_EQ(tz37_unsendable_count(m.get()), out);
+  int32_t sendable = 0;
+  for (int32_t i = 0; i < jg.EntN; ++i) {
+    const int s = tz37_entity_sendable(m.get(), i);
+    sendable += s;
+    if (tz37_entity_kind(m.get(), i) == 8) {
+      EXPECT_EQ(s, 0);
+    }
+  }
+  EXPECT_EQ(tz37_entity_sendable(m.get(), jg.EntN - 1), 0);  // the circle of radius 0
+  EXPECT_EQ(sendable, jg.EntN - out);
+  // Sendability follows the fields as they stand.
+  ASSERT_EQ(tz37_set_number(m.get(), jg.EntN - 1, "cr", 2.0), TZ37_OK);
+  EXPECT_EQ(tz37_entity_sendable(m.get(), jg.EntN - 1), 1);
+  EXPECT_EQ(tz37_unsendable_count(m.get()), out - 1);
+}
+
+// Every field of every kind, by the names the listing gives: each reads the record's own
+// member (checked on one field of each type per kind against the C++ record), and no two
+// names share a member.
+TEST_F(CApi, FieldsByNameAreTheRecordsMembers) {
+  struct Probe {
+    int kind;
+    const char* field;
+    std::function<double(const TJGdata&)> cpp;
+  };
+  const std::vector<Probe> probes = {
+      {1, "x2", [](const TJGdata& j) { return j.EntLine[0].x2; }},
+      {1, "CrvNo", [](const TJGdata& j) { return j.EntLine[0].CrvNo; }},
+      {1, "att.Lay", [](const TJGdata& j) { return j.EntLine[0].att.Lay; }},
+      {2, "cr", [](const TJGdata& j) { return j.EntCirc[0].cr; }},
+      {3, "ea", [](const TJGdata& j) { return j.EntArc[0].ea; }},
+      {4, "mh", [](const TJGdata& j) { return j.EntText[0].mh; }},
+      {4, "cc", [](const TJGdata& j) { return j.EntText[0].cc; }},
+      {4, "att.Col", [](const TJGdata& j) { return j.EntText[0].att.Col; }},
+      {5, "py", [](const TJGdata& j) { return j.EntPnt[0].py; }},
+      {6, "bai", [](const TJGdata& j) { return j.EntMark[0].bai; }},
+      {6, "cod", [](const TJGdata& j) { return j.EntMark[0].cod; }},
+      {7, "lin.y2", [](const TJGdata& j) { return j.EntDim[0].lin.y2; }},
+      {7, "txt.x1", [](const TJGdata& j) { return j.EntDim[0].txt.x1; }},
+      {7, "txt.no", [](const TJGdata& j) { return j.EntDim[0].txt.no; }},
+      {7, "lin.att.Ltp", [](const TJGdata& j) { return j.EntDim[0].lin.att.Ltp; }},
+      {8, "px", [](const TJGdata& j) { return j.EntBlk[0].px; }},
+      {9, "x2", [](const TJGdata& j) { return j.EntSld2[0].x2; }},
+      {9, "Color", [](const TJGdata& j) { return j.EntSld2[0].Color; }},
+      {10, "y3", [](const TJGdata& j) { return j.EntSld3[0].y3; }},
+      {11, "y4", [](const TJGdata& j) { return j.EntSld4[0].y4; }},
+      {12, "da", [](const TJGdata& j) { return j.EntSldC[0].da; }},
+      {13, "fl", [](const TJGdata& j) { return j.EntSldE[0].fl; }},
+      {14, "ri", [](const TJGdata& j) { return j.EntSldO[0].ri; }},
+      {15, "cr", [](const TJGdata& j) { return j.EntSldG[0].cr; }},
+  };
+  auto first = [&](int kind) { return First(kind); };
+  for (const Probe& p : probes) {
+    const int32_t i = first(p.kind);
+    double got = 0;
+    int32_t n = 0;
+    if (tz37_get_number(m.get(), i, p.field, &got) != TZ37_OK) {
+      ASSERT_EQ(tz37_get_integer(m.get(), i, p.field, &n), TZ37_OK) << p.field;
+      got = n;
+    }
+    EXPECT_EQ(got, p.cpp(jg)) << tz37_kind_name(p.kind) << "." << p.field;
+  }
+  const char* text = nullptr;
+  ASSERT_EQ(tz37_get_text(m.get(), first(4), "st", &text), TZ37_OK);
+  EXPECT_EQ(text, Utf8(jg.EntText[0].st));
+  ASSERT_EQ(tz37_get_text(m.get(), first(4), "fo", &text), TZ37_OK);
+  EXPECT_EQ(text, Utf8(jg.EntText[0].fo));
+  ASSERT_EQ(tz37_get_text(m.get(), first(8), "nam", &text), TZ37_OK);
+  EXPECT_STREQ(text, "部品");
+
+  // Write a distinct value into every field of one entity of each kind, then read them all.
+  for (int kind = 1; kind <= 15; ++kind) {
+    const int32_t i = first(kind);
+    const int n = tz37_field_count(kind);
+    ASSERT_GT(n, 0);
+    for (int k = 0; k < n; ++k) {
+      const char* name;
+      int type, role;
+      ASSERT_EQ(tz37_field_info(kind, k, &name, &type, &role), TZ37_OK);
+      int st = TZ37_OK;
+      if (type == TZ37_NUMBER) st = tz37_set_number(m.get(), i, name, 100.5 + k);
+      if (type == TZ37_INTEGER) st = tz37_set_integer(m.get(), i, name, 100 + k);
+      if (type == TZ37_TEXT) st = tz37_set_text(m.get(), i, name, ("字 " + std::to_string(k)).c_str());
+      EXPECT_EQ(st, TZ37_OK) << tz37_kind_name(kind) << "." << name;
+    }
+    for (int k = 0; k < n; ++k) {
+      const char* name;
+      int type;
+      tz37_field_info(kind, k, &name, &type, nullptr);
+      double d = 0;
+      int32_t v = 0;
+      const char* s = nullptr;
+      if (type == TZ37_NUMBER) {
+        EXPECT_EQ(tz37_get_number(m.get(), i, name, &d), TZ37_OK);
+        EXPECT_EQ(d, 100.5 + k) << tz37_kind_name(kind) << "." << name;
+      } else if (type == TZ37_INTEGER) {
+        EXPECT_EQ(tz37_get_integer(m.get(), i, name, &v), TZ37_OK);
+        EXPECT_EQ(v, 100 + k) << tz37_kind_name(kind) << "." << name;
+      } else {
+        EXPECT_EQ(tz37_get_text(m.get(), i, name, &s), TZ37_OK);
+        EXPECT_EQ(std::string(s), "字 " + std::to_string(k)) << tz37_kind_name(kind) << "." << name;
+      }
+    }
+  }
+}
+
+TEST(CApiFields, TheListingFollowsTheRecords) {
+  std::vector<std::string> line, dim;
+  for (int k = 0; k < tz37_field_count(1); ++k) {
+    const char* name;
+    tz37_field_info(1, k, &name, nullptr, nullptr);
+    line.push_back(name);
+  }
+  EXPECT_EQ(line, (std::vector<std::string>{"att.IPNo", "att.LGrp", "att.Lay", "att.Col",
+                                            "att.Ltp", "att.Wid", "att.Attr", "CrvNo", "x1",
+                                            "y1", "x2", "y2"}));
+  std::map<std::string, std::pair<int, int>> d;
+  for (int k = 0; k < tz37_field_count(7); ++k) {
+    const char* name;
+    int type, role;
+    tz37_field_info(7, k, &name, &type, &role);
+    d[name] = {type, role};
+  }
+  EXPECT_EQ(d.size(), 7u + 12u + 19u);  // its block, its line's fields, its text's
+  EXPECT_EQ(d["lin.x1"], std::make_pair(TZ37_NUMBER, TZ37_ROLE_X));
+  EXPECT_EQ(d["txt.y2"], std::make_pair(TZ37_NUMBER, TZ37_ROLE_VECTOR_Y));
+  EXPECT_EQ(d["txt.st"], std::make_pair(TZ37_TEXT, TZ37_ROLE_TEXT));
+  EXPECT_EQ(d["lin.att.Col"], std::make_pair(TZ37_INTEGER, TZ37_ROLE_ATTRIBUTE));
+  EXPECT_EQ(d["att.Attr"], std::make_pair(TZ37_INTEGER, TZ37_ROLE_ATTRIBUTE));
+  // Kinds 12/13 and 14/15 share their records; the block has its name.
+  EXPECT_EQ(tz37_field_count(12), tz37_field_count(13));
+  EXPECT_EQ(tz37_field_count(14), tz37_field_count(15));
+  const char* name = "unchanged";
+  EXPECT_EQ(tz37_field_info(8, tz37_field_count(8) - 1, &name, nullptr, nullptr), TZ37_OK);
+  EXPECT_STREQ(name, "nam");
+  EXPECT_EQ(tz37_field_info(0, 0, &name, nullptr, nullptr), TZ37_WRONG_KIND);
+  EXPECT_EQ(tz37_field_info(16, 0, &name, nullptr, nullptr), TZ37_WRONG_KIND);
+  EXPECT_EQ(tz37_field_info(1, 12, &name, nullptr, nullptr), TZ37_NO_SUCH_FIELD);
+  EXPECT_EQ(tz37_field_info(1, -1, &name, nullptr, nullptr), TZ37_NO_SUCH_FIELD);
+  EXPECT_STREQ(name, "nam");
+  EXPECT_EQ(tz37_field_count(0), 0);
+}
+
+// tz37_move moves exactly the fields whose role is a position, as MoveEntities does.
+TEST_F(CApi, MoveMovesThePositionsAsTheLibraryDoes) {
+  struct Value {
+    int32_t i;
+    std::string name;
+    int role;
+    double v;
+  };
+  std::vector<Value> before;
+  for (int32_t i = 0; i < jg.EntN; ++i) {
+    const int kind = tz37_entity_kind(m.get(), i);
+    for (int k = 0; k < tz37_field_count(kind); ++k) {
+      const char* name;
+      int type, role;
+      tz37_field_info(kind, k, &name, &type, &role);
+      double v;
+      if (type == TZ37_NUMBER && tz37_get_number(m.get(), i, name, &v) == TZ37_OK)
+        before.push_back({i, name, role, v});
+    }
+  }
+  ASSERT_EQ(tz37_move(m.get(), -0.5, 1e15), TZ37_OK);
+  for (const Value& b : before) {
+    double v;
+    ASSERT_EQ(tz37_get_number(m.get(), b.i, b.name.c_str(), &v), TZ37_OK);
+    const double want = b.role == TZ37_ROLE_X ? b.v + -0.5 : b.role == TZ37_ROLE_Y ? b.v + 1e15 : b.v;
+    EXPECT_EQ(v, want) << b.i << " " << b.name;
+  }
+  zar::MoveEntities(jg, -0.5, 1e15);
+  jg.S_Init();
+  jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+  ASSERT_EQ(tz37_init(m.get()), TZ37_OK);
+  ASSERT_EQ(tz37_send_all(m.get(), nullptr, 1), TZ37_OK);
+  EXPECT_EQ(CLines(m.get()), CppLines(jg));
+  EXPECT_EQ(tz37_move(m.get(), NAN, 0), TZ37_BAD_ARGUMENT);
+  EXPECT_EQ(tz37_move(m.get(), 0, INFINITY), TZ37_BAD_ARGUMENT);
+}
+
+// Every send of the C interface gives the lines of its C++ counterpart, edited fields and
+// overrides included.
+TEST_F(CApi, SendsGiveTheLinesOfTheirCppCounterparts) {
+  // The same edits both ways: by name, and by member.
+  ASSERT_EQ(tz37_set_integer(m.get(), 0, "att.Col", 7), TZ37_OK);
+  jg.EntLine[static_cast<size_t>(jg.EntNo[0].no)].att.Col = 7;
+  const int32_t dim = First(7);
+  ASSERT_EQ(tz37_set_text(m.get(), dim, "txt.st", "五 mm"), TZ37_OK);
+  jg.EntDim[0].txt.st = u"五 mm";
+  ASSERT_EQ(tz37_set_number(m.get(), dim, "lin.x2", 9), TZ37_OK);
+  jg.EntDim[0].lin.x2 = 9;
+
+  const int32_t over[8] = {3, 4, 5, 6, 7, 8, 2, 0x123456};
+  const int32_t solid[8] = {-1, -1, 10, -1, -1, -1, -1, 0x00FF00};
+  std::vector<unsigned char> flags(static_cast<size_t>(jg.EntN));
+  for (size_t i = 0; i < flags.size(); ++i) flags[i] = i % 3 != 1;
+  const auto keep = [&](int32_t i) { return flags[static_cast<size_t>(i)] != 0; };
+  struct Case {
+    const char* name;
+    std::function<int(tz37_model*)> c;
+    std::function<void(TJGdata&)> cpp;
+  };
+  const std::vector<Case> cases = {
+      {"all", [](tz37_model* x) { return tz37_send_all(x, nullptr, 0); },
+       [](TJGdata& j) { j.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0); }},
+      {"all, polylines whole", [](tz37_model* x) { return tz37_send_all(x, nullptr, 1); },
+       [](TJGdata& j) { j.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0); }},
+      {"all, overrides", [&](tz37_model* x) { return tz37_send_all(x, over, 1); },
+       [&](TJGdata& j) { j.S_EntAllp(3, 4, 5, 6, 7, 8, 2, 0x123456); }},
+      {"all, solid colour", [&](tz37_model* x) { return tz37_send_all(x, solid, 0); },
+       [&](TJGdata& j) { j.S_EntAll(-1, -1, 10, -1, -1, -1, -1, 0x00FF00); }},
+      {"kept", [&](tz37_model* x) { return tz37_send_kept(x, flags.data(), flags.size(), nullptr, 0); },
+       [&](TJGdata& j) { j.S_EntIf(keep, -1, -1, -1, -1, -1, -1, -1, 0); }},
+      {"kept, whole, overrides",
+       [&](tz37_model* x) { return tz37_send_kept(x, flags.data(), flags.size(), over, 1); },
+       [&](TJGdata& j) { j.S_EntIfp(keep, 3, 4, 5, 6, 7, 8, 2, 0x123456); }},
+      {"callback",
+       [&](tz37_model* x) {
+         return tz37_send_if(
+             x, [](void* u, int32_t i) { return static_cast<int>((*static_cast<std::vector<unsigned char>*>(u))[static_cast<size_t>(i)]); },
+             &flags, nullptr, 1);
+       },
+       [&](TJGdata& j) { j.S_EntIfp(keep, -1, -1, -1, -1, -1, -1, -1, 0); }},
+      {"one by one",
+       [&](tz37_model* x) {
+         for (int32_t i = 0; i < tz37_entity_count(x); ++i)
+           if (tz37_entity_kind(x, i) != 8 && tz37_send_one(x, i, over, 0) != TZ37_OK) return -1;
+         return 0;
+       },
+       [&](TJGdata& j) {
+         for (int32_t i = 0; i < j.EntN; ++i) j.S_EntOne(i, 3, 4, 5, 6, 7, 8, 2, 0x123456);
+       }},
+      {"one by one, polylines whole",
+       [&](tz37_model* x) { return tz37_send_one(x, 0, nullptr, 1) | tz37_send_one(x, 3, nullptr, 1); },
+       [&](TJGdata& j) {
+         j.S_EntOnep(0, -1, -1, -1, -1, -1, -1, -1, 0);
+         j.S_EntOnep(3, -1, -1, -1, -1, -1, -1, -1, 0);
+       }},
+      {"replace kept", [&](tz37_model* x) { return tz37_replace_kept(x, flags.data()); },
+       [&](TJGdata& j) {
+         j.S_Init();
+         j.SendMem(u"hd");
+         j.S_EntIfp(keep, -1, -1, -1, -1, -1, -1, -1, 0);
+       }},
+      {"raw lines, comment, attribute commands",
+       [&](tz37_model* x) {
+         return tz37_send_line(x, "hd") | tz37_comment(x, "注記\ttab") | tz37_s_lgrp(x, 10) |
+                tz37_s_lay(x, 3) | tz37_s_col(x, 12, 1) | tz37_s_ltp(x, 19, 1) |
+                tz37_s_wid(x, 5) | tz37_s_mjs(x, 0, 2.5, 3, 0.5, 4, 0) | tz37_s_mbs(x, 4) |
+                tz37_s_font(x, "ＭＳ ゴシック") | tz37_s_pcol(x, 6, 0) | tz37_s_scol(x, 0x10203) |
+                tz37_s_attr(x, 31);
+       },
+       [&](TJGdata& j) {
+         j.SendMem(u"hd");
+         j.S_Comment(u"注記\ttab");
+         j.S_LGrp(10);
+         j.S_Lay(3);
+         j.S_Col(12, 1);
+         j.S_Ltp(19, 1);
+         j.S_Wid(5);
+         j.S_Mjs(0, 2.5, 3, 0.5, 4, 0);
+         j.S_Mbs(4);
+         j.S_Font(u"ＭＳ ゴシック");
+         j.S_PCol(6, 0);
+         j.S_SCol(0x10203);
+         j.S_Attr(31);
+       }},
+  };
+  for (const Case& c : cases) {
+    jg.StopZarGaibu();
+    jg.S_Init();
+    c.cpp(jg);
+    ASSERT_EQ(tz37_clear_output(m.get()), TZ37_OK);
+    ASSERT_EQ(tz37_init(m.get()), TZ37_OK);
+    EXPECT_EQ(c.c(m.get()), TZ37_OK) << c.name << ": " << tz37_last_error(m.get());
+    EXPECT_EQ(CLines(m.get()), CppLines(jg)) << c.name;
+    EXPECT_GT(jg.t_MemN, 2) << c.name;
+  }
+  EXPECT_EQ(tz37_output_line(m.get(), -1), nullptr);
+  EXPECT_EQ(tz37_output_line(m.get(), tz37_output_count(m.get())), nullptr);
+}
+
+// The builder: every kind from its values in table order, with and without an attribute
+// block, the working settings and a polyline, as the C++ adders build them.
+TEST(CApiBuilder, EveryKindIsBuiltAsTheCppAdderBuildsIt) {
+  Model m(tz37_model_new());
+  TJGdata jg;
+  const TZarEntAttr at{0, 2, 3, 4, 5, 6, 17};
+  const tz37_attr cat{0, 2, 3, 4, 5, 6, 17};
+  struct Case {
+    int kind;
+    std::vector<double> v;
+    const char* text;
+    std::function<void(TJGdata&, const TZarEntAttr*)> cpp;
+  };
+  const std::vector<Case> cases = {
+      {1, {0, 0, 3, 4}, nullptr, [](TJGdata& j, auto* a) { a ? j.A_Line(*a, 0, 0, 3, 4) : j.A_Line(0, 0, 3, 4); }},
+      {2, {1, 2, 3}, nullptr, [](TJGdata& j, auto* a) { a ? j.A_Circle(*a, 1, 2, 3) : j.A_Circle(1, 2, 3); }},
+      {3, {1, 2, 3, 10, 80, 0.5, 30}, nullptr,
+       [](TJGdata& j, auto* a) { a ? j.A_Arc(*a, 1, 2, 3, 10, 80, 0.5, 30) : j.A_Arc(1, 2, 3, 10, 80, 0.5, 30); }},
+      {4, {3, 1, 2, 0, 1}, "縦 書き",
+       [](TJGdata& j, auto* a) { a ? j.A_Text(*a, 3, 1, 2, 0, 1, u"縦 書き") : j.A_Text(3, 1, 2, 0, 1, u"縦 書き"); }},
+      {5, {7, 8}, nullptr, [](TJGdata& j, auto* a) { a ? j.A_Ten(*a, 7, 8) : j.A_Ten(7, 8); }},
+      {6, {1, 2, 1.5, 45, 20}, nullptr,
+       [](TJGdata& j, auto* a) { a ? j.A_Mark(*a, 1, 2, 1.5, 45, 20) : j.A_Mark(1, 2, 1.5, 45, 20); }},
+      {7, {0, 0, 3, 4, 1, 1, 1, 0}, "",
+       [](TJGdata& j, auto* a) { a ? j.A_Dim(*a, 0, 0, 3, 4, 1, 1, 1, 0, u"") : j.A_Dim(0, 0, 3, 4, 1, 1, 1, 0, u""); }},
+      {9, {0, 0, 1, 1}, nullptr, [](TJGdata& j, auto* a) { a ? j.A_Solid2(*a, 0, 0, 1, 1) : j.A_Solid2(0, 0, 1, 1); }},
+      {10, {0, 0, 1, 0, 1, 1}, nullptr,
+       [](TJGdata& j, auto* a) { a ? j.A_Solid3(*a, 0, 0, 1, 0, 1, 1) : j.A_Solid3(0, 0, 1, 0, 1, 1); }},
+      {11, {0, 0, 0, 0, 1, 0, 1, 1}, nullptr,  // p1 = p2: a triangle
+       [](TJGdata& j, auto* a) { a ? j.A_Solid4(*a, 0, 0, 0, 0, 1, 0, 1, 1) : j.A_Solid4(0, 0, 0, 0, 1, 0, 1, 1); }},
+      {12, {0, 0, 5, 1, 0, 0, 90, 5}, nullptr,
+       [](TJGdata& j, auto* a) { a ? j.A_SolidC(*a, 0, 0, 5, 1, 0, 0, 90, 5) : j.A_SolidC(0, 0, 5, 1, 0, 0, 90, 5); }},
+      {13, {0, 0, 5, 1, 0, 0, 90, 100}, nullptr,
+       [](TJGdata& j, auto* a) { a ? j.A_SolidD(*a, 0, 0, 5, 1, 0, 0, 90, 100) : j.A_SolidD(0, 0, 5, 1, 0, 0, 90, 100); }},
+      {14, {0, 0, 5, 1, 0, 0, 90, 2}, nullptr,
+       [](TJGdata& j, auto* a) { a ? j.A_SolidO(*a, 0, 0, 5, 1, 0, 0, 90, 2) : j.A_SolidO(0, 0, 5, 1, 0, 0, 90, 2); }},
+      {15, {0, 0, 5, 1, 0, 0, 90, 2}, nullptr,
+       [](TJGdata& j, auto* a) { a ? j.A_SolidG(*a, 0, 0, 5, 1, 0, 0, 90, 2) : j.A_SolidG(0, 0, 5, 1, 0, 0, 90, 2); }},
+      {2, {1, 2, 0}, nullptr, [](TJGdata& j, auto* a) { a ? j.A_Circle(*a, 1, 2, 0) : j.A_Circle(1, 2, 0); }},
+  };
+  // Working settings first, the same both ways.
+  ASSERT_EQ(tz37_a_lgrp(m.get(), 1) | tz37_a_lay(m.get(), 5) | tz37_a_col(m.get(), 3, 0) |
+                tz37_a_ltp(m.get(), 2, 0) | tz37_a_wid(m.get(), 2) |
+                tz37_a_mjs(m.get(), 0, 2.5, 2.5, 0, 7, 0) | tz37_a_mbs(m.get(), 2) |
+                tz37_a_font(m.get(), "ＭＳ 明朝") | tz37_a_pcol(m.get(), 6, 0) |
+                tz37_a_scol(m.get(), 255) | tz37_a_attr(m.get(), 3) |
+                tz37_set_flag(m.get(), "WidF", 1) | tz37_set_flag(m.get(), "MojiCode", 1),
+            TZ37_OK);
+  jg.A_LGrp(1), jg.A_Lay(5), jg.A_Col(3, 0), jg.A_Ltp(2, 0), jg.A_Wid(2);
+  jg.A_Mjs(0, 2.5, 2.5, 0, 7, 0), jg.A_Mbs(2), jg.A_Font(u"ＭＳ 明朝"), jg.A_PCol(6, 0);
+  jg.A_SCol(255), jg.A_Attr(3);
+  jg.WidF = jg.MojiCode = true;
+  for (const TZarEntAttr* a : {static_cast<const TZarEntAttr*>(nullptr), &at}) {
+    for (const Case& c : cases) {
+      ASSERT_EQ(tz37_add_value_count(c.kind), static_cast<int>(c.v.size())) << c.kind;
+      int32_t index = -2;
+      EXPECT_EQ(tz37_add(m.get(), c.kind, c.v.data(), c.v.size(), c.text, a ? &cat : nullptr, &index),
+                TZ37_OK)
+          << c.kind << ": " << tz37_last_error(m.get());
+      const int32_t before = jg.EntN;
+      c.cpp(jg, a);
+      EXPECT_EQ(index, jg.EntN > before ? before : -1) << c.kind;
+    }
+  }
+  int32_t pl = 0;
+  ASSERT_EQ(tz37_pline_start(m.get(), &pl), TZ37_OK);
+  EXPECT_EQ(pl, jg.A_PLineStart());
+  const double seg[2][4] = {{0, 0, 1, 0}, {1, 0, 1, 1}};
+  for (const auto& s : seg) {
+    ASSERT_EQ(tz37_add(m.get(), 1, s, 4, nullptr, nullptr, nullptr), TZ37_OK);
+    jg.A_Line(s[0], s[1], s[2], s[3]);
+  }
+  ASSERT_EQ(tz37_pline_end(m.get()), TZ37_OK);
+  jg.A_PLineEnd();
+  ASSERT_EQ(tz37_entity_count(m.get()), jg.EntN);
+  for (int32_t i = 0; i < jg.EntN; ++i)
+    EXPECT_EQ(tz37_entity_kind(m.get(), i), jg.EntNo[static_cast<size_t>(i)].yn) << i;
+
+  tztest::ScratchDir dir;
+  jg.S_Init();
+  jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+  ASSERT_EQ(tz37_init(m.get()) | tz37_send_all(m.get(), nullptr, 1), TZ37_OK);
+  EXPECT_EQ(CLines(m.get()), CppLines(jg));
+  // Saved to a path with Japanese and spaces: the same bytes as the C++ save.
+  const std::filesystem::path c = dir.path() / "図面 フォルダ" / "出力 ファイル.zar";
+  std::filesystem::create_directories(c.parent_path());
+  ASSERT_EQ(tz37_save(m.get(), Utf8(c).c_str()), TZ37_OK) << tz37_last_error(m.get());
+  ASSERT_TRUE(jg.SaveTempFile(dir.file("cpp.zar")));
+  EXPECT_EQ(tztest::ReadBytes(c), tztest::ReadBytes(dir.path() / "cpp.zar"));
+  EXPECT_EQ(tztest::ReadBytes(c).substr(0, 3), "\xEF\xBB\xBF");
+}
+
+// Bad arguments of every sort give their status and a message, and change nothing.
+TEST_F(CApi, BadArgumentsAreStatusesWithMessages) {
+  tz37_model* x = m.get();
+  double d;
+  int32_t n;
+  const char* s;
+  const double v4[4] = {0, 0, 1, 1};
+  const unsigned char flags[1] = {1};
+  const double mark[5] = {1, 2, 1, 0, 2.5};
+  const double solid[8] = {0, 0, 5, 1, 0, 0, 90, 3e9};
+  const int32_t text = First(4), block = First(8);
+  struct Case {
+    const char* name;
+    int got;
+    int want;
+  };
+  const std::string missing = Utf8(dir.path() / "なし.zar");
+  const std::vector<Case> cases = {
+      {"null path", tz37_save(x, nullptr), TZ37_BAD_ARGUMENT},
+      {"path not UTF-8", tz37_save(x, "a\xC3(.zar"), TZ37_BAD_ARGUMENT},
+      {"overlong UTF-8", tz37_send_line(x, "\xC0\xAF"), TZ37_BAD_ARGUMENT},
+      {"surrogate in UTF-8", tz37_set_text(x, text, "st", "\xED\xA0\x80"), TZ37_BAD_ARGUMENT},
+      {"truncated UTF-8", tz37_comment(x, "\xE6\x96"), TZ37_BAD_ARGUMENT},
+      {"line break", tz37_send_line(x, "hd\r\nhq"), TZ37_BAD_ARGUMENT},
+      {"unknown field", tz37_get_number(x, 0, "cx", &d), TZ37_NO_SUCH_FIELD},
+      {"field of another type", tz37_get_number(x, 0, "CrvNo", &d), TZ37_WRONG_KIND},
+      {"text as number", tz37_set_number(x, text, "st", 1), TZ37_WRONG_KIND},
+      {"number as text", tz37_get_text(x, text, "mh", &s), TZ37_WRONG_KIND},
+      {"null field name", tz37_get_integer(x, 0, nullptr, &n), TZ37_BAD_ARGUMENT},
+      {"null out", tz37_get_integer(x, 0, "CrvNo", nullptr), TZ37_BAD_ARGUMENT},
+      {"index -1", tz37_get_number(x, -1, "x1", &d), TZ37_NO_SUCH_ENTITY},
+      {"index past the end", tz37_set_number(x, tz37_entity_count(x), "x1", 1), TZ37_NO_SUCH_ENTITY},
+      {"send one past the end", tz37_send_one(x, 1000, nullptr, 0), TZ37_NO_SUCH_ENTITY},
+      {"send a block", tz37_send_one(x, block, nullptr, 0), TZ37_WRONG_KIND},
+      {"flags of another count", tz37_send_kept(x, flags, 1, nullptr, 0), TZ37_BAD_ARGUMENT},
+      {"null flags", tz37_replace_kept(x, nullptr), TZ37_BAD_ARGUMENT},
+      {"null callback", tz37_send_if(x, nullptr, nullptr, nullptr, 0), TZ37_BAD_ARGUMENT},
+      {"build a block", tz37_add(x, 8, v4, 2, nullptr, nullptr, nullptr), TZ37_WRONG_KIND},
+      {"build kind 16", tz37_add(x, 16, v4, 4, nullptr, nullptr, nullptr), TZ37_WRONG_KIND},
+      {"too few values", tz37_add(x, 1, v4, 3, nullptr, nullptr, nullptr), TZ37_BAD_ARGUMENT},
+      {"code not whole", tz37_add(x, 6, mark, 5, nullptr, nullptr, nullptr),
+       TZ37_BAD_ARGUMENT},
+      {"code too large", tz37_add(x, 12, solid, 8, nullptr, nullptr, nullptr),
+       TZ37_BAD_ARGUMENT},
+      {"unknown flag", tz37_set_flag(x, "Mojicode", 1), TZ37_NO_SUCH_FIELD},
+      {"null model", tz37_read(nullptr, "a.zar"), TZ37_BAD_ARGUMENT},
+      {"null model send", tz37_send_all(nullptr, nullptr, 0), TZ37_BAD_ARGUMENT},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+  // Nothing of the above changed the model or sent a line.
+  EXPECT_EQ(tz37_output_count(x), 0);
+  EXPECT_EQ(tz37_entity_count(x), jg.EntN);
+  const char* st = nullptr;
+  ASSERT_EQ(tz37_get_text(x, text, "st", &st), TZ37_OK);
+  EXPECT_STREQ(st, "文字 と 空白");
+
+  // The message names what went wrong, and a success clears it.
+  EXPECT_EQ(tz37_get_number(x, 0, "radius", &d), TZ37_NO_SUCH_FIELD);
+  EXPECT_STREQ(tz37_last_error(x), "Line has no field 'radius'");
+  EXPECT_EQ(tz37_get_number(x, 0, "x1", &d), TZ37_OK);
+  EXPECT_STREQ(tz37_last_error(x), "");
+  EXPECT_STRNE(tz37_last_error(nullptr), "");
+
+  // A missing file: an I/O status, the path in the message; a folder is no file.
+  EXPECT_EQ(tz37_read(x, missing.c_str()), TZ37_IO);
+  EXPECT_EQ(std::string(tz37_last_error(x)), "cannot read " + missing + ": no such file");
+  EXPECT_EQ(tz37_entity_count(x), 0);
+  EXPECT_EQ(tz37_read(x, Utf8(dir.path()).c_str()), TZ37_IO);
+  EXPECT_EQ(tz37_read(x, ""), TZ37_IO);
+  // A save into a folder that does not exist.
+  const std::string nowhere = Utf8(dir.path() / "なし" / "a.zar");
+  EXPECT_EQ(tz37_save(x, nowhere.c_str()), TZ37_IO);
+  EXPECT_EQ(std::string(tz37_last_error(x)), "cannot write " + nowhere + " (removed)");
+}
+
+TEST_F(CApi, ReadingFromMemoryReadsAsFromTheFile) {
+  Model mem(tz37_model_new());
+  ASSERT_EQ(tz37_read_memory(mem.get(), kEveryKind.data(), kEveryKind.size()), TZ37_OK);
+  ASSERT_EQ(tz37_entity_count(mem.get()), jg.EntN);
+  int moji = 0;
+  ASSERT_EQ(tz37_get_flag(mem.get(), "MojiCode", &moji), TZ37_OK);
+  EXPECT_EQ(moji, 1);
+  ASSERT_EQ(tz37_init(mem.get()) | tz37_send_all(mem.get(), nullptr, 1), TZ37_OK);
+  jg.S_Init();
+  jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+  EXPECT_EQ(CLines(mem.get()), CppLines(jg));
+  // Reading again replaces the model; nothing at all reads as an empty model.
+  ASSERT_EQ(tz37_read_memory(mem.get(), nullptr, 0), TZ37_OK);
+  EXPECT_EQ(tz37_entity_count(mem.get()), 0);
+  EXPECT_EQ(tz37_read_memory(mem.get(), nullptr, 5), TZ37_BAD_ARGUMENT);
+}
+
+// The C unit, compiled as C99, does what the C++ example move does: "hd" and every entity
+// moved, saved over a file whose path holds Japanese and spaces.
+TEST_F(CApi, TheHeaderServesAC99Program) {
+  const std::filesystem::path out = dir.path() / "移動 後.zar";
+  ASSERT_EQ(capi_c99_replace(Utf8(file).c_str(), Utf8(out).c_str(), -0.5, 10), 0);
+  zar::MoveEntities(jg, -0.5, 10);
+  jg.S_Init();
+  jg.SendMem(u"hd");
+  jg.S_EntIfp([](int32_t) { return true; }, -1, -1, -1, -1, -1, -1, -1, 0);
+  ASSERT_TRUE(jg.SaveTempFile(dir.file("cpp.zar")));
+  EXPECT_EQ(tztest::ReadBytes(out), tztest::ReadBytes(dir.path() / "cpp.zar"));
+}
+
+TEST(CApiVersion, VersionAndAbi) {
+  int abi = -1;
+  EXPECT_STREQ(tz37_version(&abi), TZ37_VERSION_STRING);
+  EXPECT_EQ(abi, TZ37_ABI_VERSION);
+  EXPECT_STREQ(tz37_version(nullptr), TZ37_VERSION_STRING);
+  EXPECT_STREQ(tz37_status_name(TZ37_NO_SUCH_FIELD), "TZ37_NO_SUCH_FIELD");
+  EXPECT_STREQ(tz37_status_name(99), "TZ37_UNKNOWN");
+  double v = -1;
+  EXPECT_EQ(tz37_read_number(" -1.5e1", &v), TZ37_OK);
+  EXPECT_EQ(v, -15);
+  EXPECT_EQ(tz37_read_number("1e999", &v), TZ37_OK);
+  EXPECT_EQ(v, tz37::ToFloat(u"1e999"));
+  EXPECT_EQ(tz37_read_number("\xFF", &v), TZ37_BAD_ARGUMENT);
+  EXPECT_EQ(tz37_read_number(nullptr, &v), TZ37_BAD_ARGUMENT);
+}
+
+}  // namespace
