@@ -83,17 +83,20 @@ done
 # The C# binding (bindings/csharp) under Mono, against the native shared library of the
 # same tree: its own test, then the C# move and delete-texts through the C++ examples'
 # tests and compared with the C++ builds, byte for byte, on the project's exchange files.
-# The binding's source is compiled into each program; Mono finds libtz37.so through
-# LD_LIBRARY_PATH (or beside the program).
+# The binding's source is compiled into each program; Mono finds libtz37.so of the native
+# install (else of the native build) through LD_LIBRARY_PATH.
 csharp="$work/csharp"
 mono_run="$work/mono-run.sh"
 csharp_build() {
-  local build="$root/build/native"
-  [ -f "$build/CMakeCache.txt" ] || build="$work/lib-native"
-  cmake --build "$build" -j2 --target tz37_capi || return 1
-  local lib
-  lib="$(find "$build" -name 'libtz37.so' -print -quit)"
-  [ -n "$lib" ] || { echo "no libtz37.so in $build"; return 1; }
+  local lib build="$root/build/native"
+  lib="$(find "$native_prefix" -name 'libtz37.so' -print -quit 2>/dev/null)"
+  if [ -z "$lib" ]; then
+    [ -f "$build/CMakeCache.txt" ] || build="$work/lib-native"
+    cmake --build "$build" -j2 --target tz37_capi || return 1
+    lib="$(find "$build" -name 'libtz37.so' -print -quit)"
+  fi
+  [ -n "$lib" ] || { echo "no libtz37.so in $native_prefix or $build"; return 1; }
+  echo "C# against $lib"
   printf '#!/bin/sh\nLD_LIBRARY_PATH="%s" exec mono "$@"\n' "$(dirname "$lib")" >"$mono_run"
   chmod +x "$mono_run"
   local cs="$root/bindings/csharp" ex="$root/bindings/csharp/examples"
