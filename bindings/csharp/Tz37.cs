@@ -262,6 +262,32 @@ public sealed class Model : IDisposable {
   /// <summary>Ends the polyline that PLineStart started.</summary>
   public void PLineEnd() { Check(Native.tz37_pline_end(h)); }
 
+
+  // The attribute commands (S_...) and the builder's working attributes (A_...), named and
+  // used as the C++ methods of TJGdata; a mode of 1 is a selection index.
+  public void S_LGrp(int lgrp) { Check(Native.tz37_s_lgrp(h, lgrp)); }
+  public void A_LGrp(int lgrp) { Check(Native.tz37_a_lgrp(h, lgrp)); }
+  public void S_Lay(int lay) { Check(Native.tz37_s_lay(h, lay)); }
+  public void A_Lay(int lay) { Check(Native.tz37_a_lay(h, lay)); }
+  public void S_Col(int col, int mode = 0) { Check(Native.tz37_s_col(h, col, mode)); }
+  public void A_Col(int col, int mode = 0) { Check(Native.tz37_a_col(h, col, mode)); }
+  public void S_Ltp(int ltp, int mode = 0) { Check(Native.tz37_s_ltp(h, ltp, mode)); }
+  public void A_Ltp(int ltp, int mode = 0) { Check(Native.tz37_a_ltp(h, ltp, mode)); }
+  public void S_Wid(int wid) { Check(Native.tz37_s_wid(h, wid)); }
+  public void A_Wid(int wid) { Check(Native.tz37_a_wid(h, wid)); }
+  public void S_Mjs(int mjs, double mw, double mh, double md, int col, int mode = 0) { Check(Native.tz37_s_mjs(h, mjs, mw, mh, md, col, mode)); }
+  public void A_Mjs(int mjs, double mw, double mh, double md, int col, int mode = 0) { Check(Native.tz37_a_mjs(h, mjs, mw, mh, md, col, mode)); }
+  public void S_Mbs(int mbs) { Check(Native.tz37_s_mbs(h, mbs)); }
+  public void A_Mbs(int mbs) { Check(Native.tz37_a_mbs(h, mbs)); }
+  public void S_Font(string font) { Check(Native.tz37_s_font(h, Utf8.Bytes(font, "font"))); }
+  public void A_Font(string font) { Check(Native.tz37_a_font(h, Utf8.Bytes(font, "font"))); }
+  public void S_PCol(int col, int mode = 0) { Check(Native.tz37_s_pcol(h, col, mode)); }
+  public void A_PCol(int col, int mode = 0) { Check(Native.tz37_a_pcol(h, col, mode)); }
+  public void S_SCol(int rgb) { Check(Native.tz37_s_scol(h, rgb)); }
+  public void A_SCol(int rgb) { Check(Native.tz37_a_scol(h, rgb)); }
+  public void S_Attr(int bits) { Check(Native.tz37_s_attr(h, bits)); }
+  public void A_Attr(int bits) { Check(Native.tz37_a_attr(h, bits)); }
+
   /// <summary>The fields of a kind, in declaration order.</summary>
   public static IList<FieldInfo> FieldsOf(string kind) {
     int k = KindNumber(kind);
@@ -520,6 +546,28 @@ static class Native {
   [DllImport(Lib, CallingConvention = C)] public static extern int tz37_replace_kept(ModelHandle m, byte[] flags);
   [DllImport(Lib, CallingConvention = C)] public static extern int tz37_add(ModelHandle m, int kind, double[] values, UIntPtr count, byte[] text, ref Attributes att, out int index);
   [DllImport(Lib, CallingConvention = C)] public static extern int tz37_add(ModelHandle m, int kind, double[] values, UIntPtr count, byte[] text, IntPtr att, out int index);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_s_lgrp(ModelHandle m, int lgrp);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_a_lgrp(ModelHandle m, int lgrp);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_s_lay(ModelHandle m, int lay);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_a_lay(ModelHandle m, int lay);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_s_col(ModelHandle m, int col, int mode);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_a_col(ModelHandle m, int col, int mode);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_s_ltp(ModelHandle m, int ltp, int mode);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_a_ltp(ModelHandle m, int ltp, int mode);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_s_wid(ModelHandle m, int wid);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_a_wid(ModelHandle m, int wid);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_s_mjs(ModelHandle m, int mjs, double mw, double mh, double md, int col, int mode);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_a_mjs(ModelHandle m, int mjs, double mw, double mh, double md, int col, int mode);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_s_mbs(ModelHandle m, int mbs);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_a_mbs(ModelHandle m, int mbs);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_s_font(ModelHandle m, byte[] font);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_a_font(ModelHandle m, byte[] font);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_s_pcol(ModelHandle m, int col, int mode);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_a_pcol(ModelHandle m, int col, int mode);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_s_scol(ModelHandle m, int rgb);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_a_scol(ModelHandle m, int rgb);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_s_attr(ModelHandle m, int bits);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_a_attr(ModelHandle m, int bits);
   [DllImport(Lib, CallingConvention = C)] public static extern int tz37_pline_start(ModelHandle m, out int number);
   [DllImport(Lib, CallingConvention = C)] public static extern int tz37_pline_end(ModelHandle m);
 }

@@ -126,6 +126,14 @@ static class BindingTest {
     int t = b.Add("Text", new double[] {0, 0, 0, 1, 0}, "注記", new Attributes {LGrp = 1, Lay = 3, Col = 5});
     Check("builder", pl > 0 && b.Count == 3 && refused == -1 && t == 2 && b[0].GetInteger("CrvNo") == pl &&
           (int)b[2]["att.Lay"] == 3 && b[2].GetText("st") == "注記");
+    b.A_Col(6);
+    b.A_Font("ＭＳ 明朝");
+    int c = b.Add("Circle", new double[] {1, 2, 3});
+    b.Init();
+    b.S_LGrp(4);
+    b.S_Font("游ゴシック");
+    Check("builder settings and commands", (int)b[c]["att.Col"] == 6 &&
+          b.OutputLines.SequenceEqual(new[] {"lg4", "cn\"$游ゴシック"}), string.Join("|", b.OutputLines));
     Check("builder values counted", Thrown(() => b.Add("Line", new double[] {1, 2})) is Tz37Exception);
     b.Dispose();
     Check("used after Dispose", Thrown(() => { var n = b.Count; }) is ObjectDisposedException);
