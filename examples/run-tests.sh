@@ -87,6 +87,7 @@ done
 # install (else of the native build) through LD_LIBRARY_PATH.
 csharp="$work/csharp"
 mono_run="$work/mono-run.sh"
+capi_lib=""
 csharp_build() {
   local lib build="$root/build/native"
   lib="$(find "$native_prefix" -name 'libtz37.so' -print -quit 2>/dev/null)"
@@ -97,6 +98,7 @@ csharp_build() {
   fi
   [ -n "$lib" ] || { echo "no libtz37.so in $native_prefix or $build"; return 1; }
   echo "C# against $lib"
+  capi_lib="$lib"
   printf '#!/bin/sh\nLD_LIBRARY_PATH="%s" exec mono "$@"\n' "$(dirname "$lib")" >"$mono_run"
   chmod +x "$mono_run"
   local cs="$root/bindings/csharp" ex="$root/bindings/csharp/examples"
@@ -117,6 +119,9 @@ if step "C#: build (mcs)" csharp_build; then
       step "$name: C# and C++ give the same bytes" python3 "$root/bindings/csharp/same_bytes.py" \
         "$name" "$work/native/$name/$name" "$csharp/$name.exe" "$mono_run"
   done
+  # The guides' Python and C# tools, run as the guides give them.
+  step "guides: run every Python and C# block" python3 "$root/examples/guide-bindings-blocks.py" \
+    "$work/native/guides-bindings" "$capi_lib" "$root/docs/library-en.md" "$root/docs/library-ja.md"
 fi
 
 # The guides' C++ blocks: each built as a program of one outside project, and run on the
