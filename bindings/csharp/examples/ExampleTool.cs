@@ -64,6 +64,10 @@ class ExampleTool {
     } catch (Tz37Exception e) {
       exit = Fail(FileError, e.Message);
       return null;
+    } catch (ArgumentException) {
+      // A Windows name with an unpaired surrogate, which no UTF-8 path can name.
+      exit = Fail(FileError, "cannot read " + File + ": the name cannot be given as UTF-8");
+      return null;
     }
   }
 
