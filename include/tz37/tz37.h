@@ -19,7 +19,8 @@
  *
  * **Status.** Every function that can fail returns a status, #TZ37_OK (0) or one of the
  * other `TZ37_...` codes, and then leaves a message in UTF-8 that tz37_last_error() gives
- * back until the next call on the same model. Nothing is thrown, printed or shown, and no
+ * back until the next call on the same model (the calls on no model, such as
+ * tz37_field_info(), leave none). Nothing is thrown, printed or shown, and no
  * bad argument (a null pointer where a string is due, an index out of range, a field name
  * that the kind lacks, text that is not UTF-8, a file that cannot be read) ends the
  * process. A model handle that tz37_model_new() did not return, or that was freed, is the
@@ -193,8 +194,8 @@ TZ37_API void tz37_model_free(tz37_model* m);
 
 /**
  * The message of the last failed call on the model, in UTF-8, for example "cannot read
- * /tmp/a.zar: no such file". Empty after a call that succeeded. Valid until the next call on
- * the model.
+ * /tmp/a.zar: no such file". Empty after a call that returned #TZ37_OK; the calls that return
+ * no status leave it as it was. Valid until the next call on the model.
  * @return the message; for a null model, a constant message saying so.
  */
 TZ37_API const char* tz37_last_error(const tz37_model* m);

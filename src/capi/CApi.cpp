@@ -131,6 +131,17 @@ void AddByKind(TJGdata& jg, int kind, const double* v, const std::u16string& tex
   }
 }
 
+// The value of a kind's command that is an integer (a text's keyword number, a mark's
+// code, an arc solid's code), passed to tz37_add() as a double; -1 for none.
+int IntegerValue(int kind) {
+  switch (kind) {
+    case 4: return 0;
+    case 6: return 4;
+    case 12: case 13: return 7;
+    default: return -1;
+  }
+}
+
 // --- Fields, from the record tables ------------------------------------------------------
 
 struct Leaf {
@@ -527,7 +538,7 @@ int tz37_entity_sendable(const tz37_model* m, int32_t i) {
 
 int32_t tz37_unsendable_count(const tz37_model* m) {
   if (!m) return 0;
-  return m->jg->EntN - zar::CountRecolour(*m->jg).entities;
+  return Quietly<int32_t>(0, [&] { return m->jg->EntN - zar::CountRecolour(*m->jg).entities; });
 }
 
 // --- Fields ------------------------------------------------------------------------------
@@ -778,15 +789,14 @@ int tz37_add(tz37_model* m, int kind, const double* values, size_t count, const 
                                             std::to_string(want) + " values, not " +
                                             std::to_string(count));
     if (!values && want > 0) return Fail(m, TZ37_BAD_ARGUMENT, "the values are null");
-    // The integer values: a text's keyword number, a mark's code, an arc solid's code.
-    const int integer = kind == 4 ? 0 : kind == 6 ? 4 : kind == 12 || kind == 13 ? 7 : -1;
+    const int integer = IntegerValue(kind);
     if (integer >= 0) {
       const double v = values[integer];
       if (!(std::isfinite(v) && v == std::trunc(v) && v >= INT32_MIN && v <= INT32_MAX))
         return Fail(m, TZ37_BAD_ARGUMENT, "value " + std::to_string(integer) + " is no integer");
     }
     std::u16string u;
-    if (kind == 4 || kind == 7) {
+    if (kind == static_cast<int>(EntKind::Text) || kind == static_cast<int>(EntKind::Dim)) {
       if (text && !tz37capi::DecodeUtf8(text, u))
         return Fail(m, TZ37_BAD_ARGUMENT, "the text is not UTF-8");
     }

@@ -250,8 +250,9 @@ class Entity:
 
     @property
     def kind(self) -> str:
-        """The kind's name: "Line", "Circle", ..., "SolidG"."""
-        return KINDS[self.kind_number - 1]
+        """The kind's name: "Line", "Circle", ..., "SolidG"; "" for an entry that names no
+        record."""
+        return KINDS[self.kind_number - 1] if self.kind_number else ""
 
     @property
     def position(self) -> int:
