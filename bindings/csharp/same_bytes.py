@@ -14,7 +14,8 @@ ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "examples"))
 from tooltest import BOM, SELECTION, crlf  # noqa: E402
 
-tool, cpp, cs, runner = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+tool, runner = sys.argv[1], sys.argv[4:]
+cpp, cs = (str(Path(p).resolve()) for p in sys.argv[2:4])  # run from other folders
 ARGS = {"move": [["-0.5", "10"], ["1e3", "-2.25"], ["0.1", "x"]], "delete-texts": [[]]}[tool]
 
 # The exchange files of the project: every encoding, every kind, polylines, block insertions.
