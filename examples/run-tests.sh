@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every example as an outside project against an installed tz37 and runs its test:
 # natively with g++, and cross-built with MinGW-w64 and run under Wine (all of them are
-# Windows tools for the host). Then compiles every C++ block of the library guides against
+# Windows tools for the host). The C# versions of move and delete-texts run under Mono. Then compiles every C++ block of the library guides against
 # the same install. Ends with the line "examples: N passed, M failed"; exits non-zero when
 # anything failed.
 #
@@ -79,6 +79,50 @@ for name in "${examples[@]}"; do
     step "$name: test (g++)" python3 "$root/examples/$name/test.py" \
       "$work/native/$name/$(program "$name")"
 done
+
+# The C# binding (bindings/csharp) under Mono, against the native shared library of the
+# same tree: its own test, then the C# move and delete-texts through the C++ examples'
+# tests and compared with the C++ builds, byte for byte, on the project's exchange files.
+# The binding's source is compiled into each program; Mono finds libtz37.so of the native
+# install (else of the native build) through LD_LIBRARY_PATH.
+csharp="$work/csharp"
+mono_run="$work/mono-run.sh"
+capi_lib=""
+csharp_build() {
+  local lib build="$root/build/native"
+  lib="$(find "$native_prefix" -name 'libtz37.so' -print -quit 2>/dev/null)"
+  if [ -z "$lib" ]; then
+    [ -f "$build/CMakeCache.txt" ] || build="$work/lib-native"
+    cmake --build "$build" -j2 --target tz37_capi || return 1
+    lib="$(find "$build" -name 'libtz37.so' -print -quit)"
+  fi
+  [ -n "$lib" ] || { echo "no libtz37.so in $native_prefix or $build"; return 1; }
+  echo "C# against $lib"
+  capi_lib="$lib"
+  printf '#!/bin/sh\nLD_LIBRARY_PATH="%s" exec mono "$@"\n' "$(dirname "$lib")" >"$mono_run"
+  chmod +x "$mono_run"
+  local cs="$root/bindings/csharp" ex="$root/bindings/csharp/examples"
+  mkdir -p "$csharp" &&
+    mcs -nologo -warnaserror -target:library -out:"$csharp/Tz37.Net.dll" "$cs/Tz37.cs" &&
+    mcs -nologo -warnaserror -out:"$csharp/binding_test.exe" "$cs/Tz37.cs" "$cs/tests/BindingTest.cs" &&
+    mcs -nologo -warnaserror -out:"$csharp/move.exe" "$cs/Tz37.cs" "$ex/ExampleTool.cs" "$ex/Move.cs" &&
+    mcs -nologo -warnaserror -out:"$csharp/delete-texts.exe" "$cs/Tz37.cs" "$ex/ExampleTool.cs" "$ex/DeleteTexts.cs"
+}
+csharp_binding_test() {
+  rm -rf "$csharp/work" && mkdir -p "$csharp/work" && "$mono_run" "$csharp/binding_test.exe" "$csharp/work"
+}
+if step "C#: build (mcs)" csharp_build; then
+  step "C#: binding test (mono)" csharp_binding_test
+  for name in move delete-texts; do
+    step "$name: test (C#, mono)" python3 "$root/examples/$name/test.py" "$csharp/$name.exe" "$mono_run"
+    [ -x "$work/native/$name/$name" ] &&
+      step "$name: C# and C++ give the same bytes" python3 "$root/bindings/csharp/same_bytes.py" \
+        "$name" "$work/native/$name/$name" "$csharp/$name.exe" "$mono_run"
+  done
+  # The guides' Python and C# tools, run as the guides give them.
+  step "guides: run every Python and C# block" python3 "$root/examples/guide-bindings-blocks.py" \
+    "$work/native/guides-bindings" "$capi_lib" "$root/docs/library-en.md" "$root/docs/library-ja.md"
+fi
 
 # The guides' C++ blocks: each built as a program of one outside project, and run on the
 # sample selection (a block that is a whole program runs as it is).

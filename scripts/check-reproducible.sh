@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the release of a commit (default: the one checked out) twice, from two clones at
-# different paths, and fails on any difference in tz37.exe, the zip or SHA256SUMS.
+# different paths, and fails on any difference in tz37.exe, tz37.dll, the zip or SHA256SUMS.
 # Uncommitted changes are not part of it: a release is made from a commit. Prints both
 # SHA256SUMS, which a published SHA256SUMS of that commit must equal.
 # Usage: scripts/check-reproducible.sh [COMMIT]
@@ -23,7 +23,7 @@ done
 
 zip=$(awk '{print $2}' "$first/dist/SHA256SUMS")
 rc=0
-for f in build/windows/src/tz37.exe "dist/$zip" dist/SHA256SUMS; do
+for f in build/windows/src/tz37.exe build/windows/src/capi/tz37.dll "dist/$zip" dist/SHA256SUMS; do
   if cmp "$first/$f" "$second/$f"; then
     echo "same bytes: $f"
   else

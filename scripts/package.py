@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""Writes the release zip and its SHA256SUMS from a built tz37.exe (scripts/package.sh builds it).
+"""Writes the release zip and its SHA256SUMS from a built tz37.exe and tz37.dll
+(scripts/package.sh builds them).
 
 The zip holds, at its top level: tz37.exe, README-ja.txt, README-en.txt, LICENSE.txt and
 CHANGES.txt. The text files are kept in the repository as UTF-8 with LF; in the zip they are
 UTF-8 with a byte-order mark and CR LF, which every Notepad still in use opens correctly.
+The library for tool authors lies apart in sdk/, so that users of tz37.exe can pass it by:
+tz37.dll, its MinGW import library libtz37.dll.a, tz37.def (its exports, for Visual C++'s
+`lib /def:tz37.def /machine:x64`) and include/tz37/tz37.h as in the repository.
 """
 import argparse
 import hashlib
 import os
 import re
+import struct
 import subprocess
 import sys
 import time
@@ -77,6 +82,46 @@ def zip_time():
     return (max(t.tm_year, 1980),) + tuple(t[1:6])
 
 
+def dll_exports(data):
+    """The names that a PE32+ DLL exports, in the order of its name table."""
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    nsections, opt_size = struct.unpack_from("<H", data, pe + 6)[0], struct.unpack_from("<H", data, pe + 20)[0]
+    opt = pe + 24
+    rva = struct.unpack_from("<I", data, opt + 112)[0]
+    sections = [struct.unpack_from("<IIII", data, opt + opt_size + 40 * i + 8) for i in range(nsections)]
+
+    def offset(r):
+        for vsize, va, raw_size, raw in sections:
+            if va <= r < va + max(vsize, raw_size):
+                return raw + r - va
+        raise PackageError(f"tz37.dll: RVA {r:#x} lies in no section")
+
+    if not rva:
+        raise PackageError("tz37.dll exports nothing")
+    count = struct.unpack_from("<I", data, offset(rva) + 24)[0]
+    names = struct.unpack_from("<I", data, offset(rva) + 32)[0]
+    names = offset(names)
+    found = []
+    for i in range(count):
+        at = offset(struct.unpack_from("<I", data, names + 4 * i)[0])
+        found.append(data[at:data.index(b"\0", at)].decode("ascii"))
+    return found
+
+
+def sdk_members(dll, implib):
+    """The library for tool authors, in sdk/."""
+    with open(dll, "rb") as f:
+        dll_data = f.read()
+    with open(implib, "rb") as f:
+        implib_data = f.read()
+    with open(os.path.join(REPO, "include/tz37/tz37.h"), "rb") as f:
+        header = f.read()
+    exports = dll_exports(dll_data)
+    deffile = ("LIBRARY tz37.dll\r\nEXPORTS\r\n" + "".join(f"  {n}\r\n" for n in exports)).encode("ascii")
+    return [("sdk/tz37.dll", dll_data), ("sdk/libtz37.dll.a", implib_data), ("sdk/tz37.def", deffile),
+            ("sdk/include/tz37/tz37.h", header)]
+
+
 def write_zip(path, members, date_time):
     tmp = path + ".tmp"
     with zipfile.ZipFile(tmp, "w") as z:
@@ -92,6 +137,8 @@ def write_zip(path, members, date_time):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--exe", required=True, help="the built tz37.exe (Release)")
+    ap.add_argument("--dll", required=True, help="the built tz37.dll (Release, stripped)")
+    ap.add_argument("--implib", required=True, help="its import library libtz37.dll.a")
     ap.add_argument("--out", default=os.path.join(REPO, "dist"), help="output folder (default: dist)")
     args = ap.parse_args()
     try:
@@ -104,6 +151,7 @@ def main():
                 texts[name] = windows_text(f.read(), src)
             members.append((name, texts[name]))
         check_versions(version, texts)
+        members += sdk_members(args.dll, args.implib)
     except (OSError, PackageError) as e:
         print(f"package: {e}", file=sys.stderr)
         return 1

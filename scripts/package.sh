@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the release: builds tz37.exe for Windows in Release (static, stripped) and writes
+# Makes the release: builds tz37.exe and tz37.dll for Windows in Release (static, stripped:
+# the shared linker strips with -s, which unlike strip(1) stamps no time) and writes
 # dist/tz37-<version>-win-x64.zip and dist/SHA256SUMS. The version is the CMake project's.
 # The same commit gives the same bytes, whenever and wherever it is built
 # (scripts/check-reproducible.sh proves it): the exe has no time stamp and no build path,
@@ -14,6 +15,7 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   fi
 fi
 
-cmake --preset windows -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build --preset windows --target tz37
-python3 scripts/package.py --exe build/windows/src/tz37.exe --out dist
+cmake --preset windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_SHARED_LINKER_FLAGS_RELEASE=-s >/dev/null
+cmake --build --preset windows --target tz37 tz37_capi
+python3 scripts/package.py --exe build/windows/src/tz37.exe --dll build/windows/src/capi/tz37.dll \
+  --implib build/windows/src/capi/libtz37.dll.a --out dist

@@ -17,7 +17,12 @@
 - every function that tz37.exe imports statically is in VISTA_X64, the functions that the
   system DLLs of Windows Vista x64 export and that we have checked, so that the oldest Windows
   the guides name cannot be raised without notice. Functions loaded at run time (the
-  per-monitor DPI ones) are not imports and do not count.
+  per-monitor DPI ones) are not imports and do not count;
+- sdk/ holds the library for tool authors and nothing else: tz37.dll, a 64-bit stripped DLL
+  that needs no MinGW run-time DLL (its imports checked against the same list, plus the
+  functions of DLL_EXTRA) and exports exactly the functions that tz37.h declares, all tz37_*;
+  libtz37.dll.a, its import library; tz37.def, listing those exports; and
+  include/tz37/tz37.h as in the repository.
 
 Usage: check_package.py dist/tz37-<version>-win-x64.zip
        check_package.py --guides README-ja.txt README-en.txt   (the chapter check alone)
@@ -88,6 +93,20 @@ VISTA_X64 = {
         strerror strlen strncmp vfprintf wcslen""",
 }
 VISTA_X64 = {dll.lower(): set(names.split()) for dll, names in VISTA_X64.items()}
+# What tz37.dll imports beyond tz37.exe (the file system and C library functions behind the
+# reads, saves and temporary files of the C interface); each one is in Windows 2000 or XP
+# already, so in Vista x64.
+DLL_EXTRA = {
+    "KERNEL32.dll": """CreateHardLinkW FindFirstVolumeW FindNextVolumeW FindVolumeClose
+        FormatMessageA GetDiskFreeSpaceExW GetFileType GetFullPathNameW GetTempPathW
+        GetVolumeInformationW LocalFree RemoveDirectoryW SetEndOfFile SetFilePointer""",
+    "msvcrt.dll": """_fdopen _fileno _findclose _fstat64 _get_osfhandle _lock _lseeki64 _telli64
+        _unlock _wchdir _wchmod _wfindfirst64 _wfindnext64 _wfopen _wfullpath _wgetcwd _wmkdir
+        _wopen _wstat64 _wutime64 _write fclose fflush fopen iswctype setlocale setvbuf strcoll
+        strftime strxfrm towlower towupper wcscat wcscmp wcscoll wcscpy wcsftime wcsxfrm""",
+}
+DLL_EXTRA = {dll.lower(): set(names.split()) for dll, names in DLL_EXTRA.items()}
+SDK_FILES = ["sdk/tz37.dll", "sdk/libtz37.dll.a", "sdk/tz37.def", "sdk/include/tz37/tz37.h"]
 
 
 class Problems(list):
@@ -178,7 +197,7 @@ class PeImage:
         if data[pe:pe + 4] != b"PE\0\0":
             raise ValueError("no PE signature")
         (self.machine, nsections, _, self.symbol_table, self.symbol_count, opt_size,
-         _) = struct.unpack_from("<HHIIIHH", data, pe + 4)
+         self.characteristics) = struct.unpack_from("<HHIIIHH", data, pe + 4)
         opt = pe + 24
         self.magic = struct.unpack_from("<H", data, opt)[0]
         if self.magic != 0x20B:
@@ -226,6 +245,18 @@ class PeImage:
                 thunk += 8
             found.append((self.cstring(desc[3]), functions))
             off += 20
+
+    def exports(self):
+        """(names in the name table, number of exported functions, names or not)."""
+        rva, size = self.dirs[0]
+        if not size:
+            return [], 0
+        off = self.offset(rva)
+        functions, count = struct.unpack_from("<II", self.data, off + 20)
+        names = struct.unpack_from("<I", self.data, off + 32)[0]
+        names = self.offset(names)
+        found = [self.cstring(struct.unpack_from("<I", self.data, names + 4 * i)[0]) for i in range(count)]
+        return found, functions
 
     def imported_dlls(self):
         return [dll for dll, _ in self.imports()]
@@ -384,6 +415,64 @@ def check_imports(imports, problems):
           f"{count - unknown} of them are in the list of {OLDEST_WINDOWS} x64 functions")
 
 
+def header_functions():
+    """The functions that include/tz37/tz37.h declares for export."""
+    with open(os.path.join(REPO, "include/tz37/tz37.h"), encoding="utf-8") as f:
+        return set(re.findall(r"\bTZ37_API\b[^;]*?\b(tz37_\w+)\s*\(", f.read()))
+
+
+def check_sdk(members, problems):
+    """sdk/: the DLL, its import library and .def, and the header."""
+    header = members.get("sdk/include/tz37/tz37.h")
+    if header is not None:
+        with open(os.path.join(REPO, "include/tz37/tz37.h"), "rb") as f:
+            problems.check(header == f.read(), "sdk/include/tz37/tz37.h differs from include/tz37/tz37.h")
+    declared = header_functions()
+    problems.check(len(declared) >= 10, f"tz37.h declares only {len(declared)} functions for export")
+
+    exports = []
+    if "sdk/tz37.dll" in members:
+        try:
+            pe = PeImage(members["sdk/tz37.dll"])
+            problems.check(pe.machine == 0x8664, f"tz37.dll: machine {pe.machine:#x}, not x86-64")
+            problems.check(pe.characteristics & 0x2000, "tz37.dll is not a DLL")
+            problems.check(pe.symbol_table == 0 and pe.symbol_count == 0,
+                           f"tz37.dll: not stripped ({pe.symbol_count} COFF symbols)")
+            exports, functions = pe.exports()
+            imports = pe.imports()
+        except (ValueError, struct.error) as e:
+            problems.append(f"tz37.dll cannot be read as a Windows DLL: {e}")
+        else:
+            problems.check(functions == len(exports), f"tz37.dll exports {functions} functions, "
+                                                      f"{functions - len(exports)} of them by number only")
+            strays = sorted(n for n in exports if not n.startswith("tz37_"))
+            problems.check(not strays, f"tz37.dll exports names other than tz37_*: {strays[:20]}")
+            problems.check(set(exports) == declared,
+                           f"tz37.dll exports {sorted(set(exports) - declared)} beyond tz37.h, and lacks "
+                           f"{sorted(declared - set(exports))} of it")
+            print(f"tz37.dll exports {len(exports)} functions, all tz37_*; "
+                  f"imports {', '.join(d for d, _ in imports)}")
+            count = 0
+            for dll, names in imports:
+                known = VISTA_X64.get(dll.lower(), set()) | DLL_EXTRA.get(dll.lower(), set())
+                problems.check(dll.lower() in VISTA_X64, f"tz37.dll needs {dll}, which is no system DLL "
+                                                         "of those tz37.exe may use")
+                for n in names:
+                    count += problems.check(n in known, f"tz37.dll imports {n} from {dll}, which is not in "
+                                                        f"the list of {OLDEST_WINDOWS} x64 functions")
+            print(f"tz37.dll imports {sum(len(n) for _, n in imports)} functions; {count} of them "
+                  f"are in the list of {OLDEST_WINDOWS} x64 functions")
+    if "sdk/tz37.def" in members and exports:
+        lines = members["sdk/tz37.def"].decode("ascii", "replace").split("\r\n")
+        problems.check(lines[:2] == ["LIBRARY tz37.dll", "EXPORTS"] and
+                       [l.strip() for l in lines[2:] if l.strip()] == exports,
+                       "sdk/tz37.def does not list the exports of tz37.dll")
+    if "sdk/libtz37.dll.a" in members:
+        implib = members["sdk/libtz37.dll.a"]
+        problems.check(implib.startswith(b"!<arch>\n") and b"tz37.dll" in implib,
+                       "sdk/libtz37.dll.a is no import library of tz37.dll")
+
+
 def main():
     if len(sys.argv) >= 3 and sys.argv[1] == "--guides":
         guides = {}
@@ -413,7 +502,7 @@ def main():
         for i in infos:
             print(f"  {i.file_size:9}  {i.filename}")
         names = [i.filename for i in infos]
-        wanted = ["tz37.exe", *TEXT_SOURCES]
+        wanted = ["tz37.exe", *TEXT_SOURCES, *SDK_FILES]
         problems.check(sorted(names) == sorted(wanted), f"zip holds {names}, expected {wanted}")
         members = {n: z.read(n) for n in names if n in wanted}
 
@@ -444,6 +533,8 @@ def main():
             check_exe(members["tz37.exe"], version, problems)
         except (ValueError, struct.error, ET.ParseError) as e:
             problems.append(f"tz37.exe cannot be read as a Windows program: {e}")
+
+    check_sdk(members, problems)
 
     if problems:
         print("package check FAILED:\n  " + "\n  ".join(problems))

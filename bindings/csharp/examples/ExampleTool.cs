@@ -1,0 +1,102 @@
+// What the C# example tools share, as examples/common/ExchangeTool.h for the C++ ones: the
+// exit codes, one-line messages, the exchange file beside the program, the refusal of block
+// insertions and the answer. A tool of your own may copy this file beside its source.
+using System;
+using System.IO;
+using System.Text;
+using Tz37;
+
+namespace Tz37Examples {
+
+class ExampleTool {
+  public const int Done = 0;          // the file was rewritten, or left as it was with nothing to change
+  public const int FileError = 1;     // FILE missing, unreadable or unwritable
+  public const int BadArguments = 2;  // nothing read or written
+  public const int Escape = 3;        // interrupted: the file holds no "hd" and no entity
+  public const int Blocks = 4;        // the selection holds block insertions: the file stays
+
+  readonly string name, usage;
+  readonly int values;
+
+  public string File { get; private set; }
+
+  // `usage` is the line after "usage: ", `values` the number of arguments before FILE.
+  public ExampleTool(string name, string usage, int values) {
+    this.name = name;
+    this.usage = usage;
+    this.values = values;
+  }
+
+  // One line on standard error, "NAME: message", in UTF-8 whatever the console's code page;
+  // returns `code`.
+  public int Fail(int code, string message) {
+    Write(Console.OpenStandardError(), name + ": " + message);
+    return code;
+  }
+
+  // Takes the values and FILE (default: ZAR_TEMP.TXT beside the program) from the command
+  // line; the values come first whatever they begin with, so "-0.5" is a value. Returns -1
+  // to go on, else the exit code (after --help, 0).
+  public int Arguments(string[] args, out string[] given) {
+    given = null;
+    if (args.Length == 1 && (args[0] == "--help" || args[0] == "-h")) {
+      Write(Console.OpenStandardOutput(), "usage: " + usage);
+      return Done;
+    }
+    if (args.Length < values || args.Length > values + 1) return Fail(BadArguments, "usage: " + usage);
+    given = new string[values];
+    Array.Copy(args, given, values);
+    if (args.Length == values + 1) {
+      File = args[values];
+      if (File.StartsWith("-", StringComparison.Ordinal))
+        return Fail(BadArguments, "unknown option '" + File + "' (usage: " + usage + ")");
+    } else {
+      File = Path.Combine(AppDomain.CurrentDomain.BaseDirectory, "ZAR_TEMP.TXT");
+    }
+    return -1;
+  }
+
+  // Reads FILE; null with the exit code in `exit` when it cannot.
+  public Model Read(out int exit) {
+    exit = -1;
+    try {
+      return Model.Open(File);
+    } catch (Tz37Exception e) {
+      exit = Fail(FileError, e.Message);
+      return null;
+    } catch (ArgumentException) {
+      // A Windows name with an unpaired surrogate, which no UTF-8 path can name.
+      exit = Fail(FileError, "cannot read " + File + ": the name cannot be given as UTF-8");
+      return null;
+    }
+  }
+
+  // The library never sends block insertions, and after "hd" what becomes of the selected
+  // ones lies with the host: a tool that must not lose them refuses before writing "hd".
+  public int RefuseBlocks(Model m) {
+    if (m.BlockCount == 0) return -1;
+    return Fail(Blocks, "the selection holds " + m.BlockCount +
+                            " block insertion(s), which cannot be sent back: " + File + " is left as it was");
+  }
+
+  // Replaces the selection with the entities that `keep` chooses, saved over FILE. Saved
+  // after Escape too: the host then finds no "hd" and no stale records.
+  public int Replace(Model m, Func<Entity, bool> keep) {
+    bool done = m.Replace(keep);
+    try {
+      m.Save(File);
+    } catch (Tz37Exception e) {
+      return Fail(FileError, e.Message);
+    }
+    if (!done) return Fail(Escape, "interrupted with Escape: no entity was written");
+    return Done;
+  }
+
+  static void Write(Stream s, string line) {
+    byte[] b = new UTF8Encoding(false).GetBytes(line + Environment.NewLine);
+    s.Write(b, 0, b.Length);
+    s.Flush();
+  }
+}
+
+}
