@@ -124,6 +124,21 @@ public sealed class Model : IDisposable {
     }
   }
 
+  /// <summary>A number given by a user (an argument), parsed strictly and in any culture:
+  /// a sign, digits with at most one full stop, an optional exponent and nothing else; null
+  /// for "", "1,5", "1e", "12abc", "nan", "inf", spaces or a value beyond a double.</summary>
+  public static double? ParseNumber(string text) {
+    if (text == null || text.IndexOf('\0') >= 0) return null;
+    byte[] b;
+    try {
+      b = Utf8.Bytes(text, "text");
+    } catch (ArgumentException) {
+      return null;
+    }
+    double v;
+    return Native.tz37_parse_number(b, out v) == 0 ? v : (double?)null;
+  }
+
   /// <summary>The ABI number of the loaded library (1 for this binding).</summary>
   public static int AbiVersion {
     get {
@@ -508,6 +523,7 @@ static class Native {
   const CallingConvention C = CallingConvention.Cdecl;
 
   [DllImport(Lib, CallingConvention = C)] public static extern IntPtr tz37_version(out int abi);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_parse_number(byte[] text, out double value);
   [DllImport(Lib, CallingConvention = C)] public static extern ModelHandle tz37_model_new();
   [DllImport(Lib, CallingConvention = C)] public static extern void tz37_model_free(IntPtr m);
   [DllImport(Lib, CallingConvention = C)] public static extern IntPtr tz37_last_error(ModelHandle m);
