@@ -199,8 +199,6 @@ bool ReadTextFile(const std::u16string& path, std::u16string& text, TextEncoding
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
 void AppendLine(std::u16string_view line, bool utf8, std::string& out) {
   if (utf8)
     EncodeUtf8(line, out);
@@ -210,6 +208,10 @@ void AppendLine(std::u16string_view line, bool utf8, std::string& out) {
 }
 
 }  // namespace
+
+void AppendEncodedLine(std::u16string_view line, bool utf8, std::string& out) {
+  AppendLine(line, utf8, out);
+}
 
 void EncodeLines(const std::u16string* lines, size_t count, bool utf8, std::string& out) {
   out.clear();

@@ -74,6 +74,11 @@ bool ReadTextFile(const std::u16string& path, std::u16string& text, TextEncoding
 // BOM; CR LF after every line, the last one included.
 void EncodeLines(const std::u16string* lines, size_t count, bool utf8, std::string& out);
 
+// The byte-order mark that EncodeLines puts before UTF-8 lines.
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+// Appends one line as EncodeLines encodes it, CR LF included.
+void AppendEncodedLine(std::u16string_view line, bool utf8, std::string& out);
+
 // Writes lines, encoded as EncodeLines encodes them, through WriteFileAtomic a piece at a
 // time: the encoded file is never held whole. False on any failure.
 bool WriteLines(const std::u16string& path, const std::u16string* lines, size_t count, bool utf8);
