@@ -112,6 +112,7 @@ class Tool {
   int Replace(TJGdata& jg, const std::function<bool(int32_t)>& keep) const {
     const std::u16string fn = file_.u16string();
     jg.S_Init();
+    jg.StreamTempFile(fn);  // the lines go straight to the file (else to the buffer)
     jg.SendMem(u"hd");
     const bool done = jg.S_EntIfp(keep, -1, -1, -1, -1, -1, -1, -1, 0);
     if (!jg.SaveTempFile(fn))

@@ -71,6 +71,7 @@ int tool::Run(const std::vector<fs::path>& args) {
   TJGdata jg;
   if (!jg.OpenTempFile(fn)) return Fail(1, "cannot read " + Shown(file));
   jg.S_Init();
+  jg.StreamTempFile(fn);  // the lines go straight to the file (else to the buffer)
 
   // Escape held down abandons the work as in tz37.exe: no "hd" and no entity is written.
   bool interrupted = false;
