@@ -475,8 +475,10 @@ class TJGdata {
   /// Sets `MojiCode` false, then, when the file exists, reads it whole: UTF-8 when it
   /// begins with EF BB BF (`MojiCode` becomes true), UTF-16 with FF FE or FE FF, otherwise
   /// the system's ANSI code page; lines end at CR LF, CR or LF, and U+0000 ends the text. A
-  /// UTF-8 file is read a piece at a time, once to count its lines and once to apply them,
-  /// and is never held in memory whole.
+  /// UTF-8 or ANSI file is read a piece at a time, once to count its lines and once to
+  /// apply them, and is never held in memory whole; the pieces of an ANSI file end where a
+  /// character ends, so it decodes as the whole text would (a line break after a lead byte
+  /// is that character's second byte).
   /// Each line is one record. A line that matches no record changes nothing, and a value
   /// that is no number reads as 0. The header fields, the current settings (`Cur...`, from
   /// the first record of each kind), the layer tables, the indicated points and the entity
@@ -486,8 +488,8 @@ class TJGdata {
   /// @param fn the file's path: the executable's folder followed by "ZAR_TEMP.TXT".
   /// @return true when the file was found and read. False when it does not exist or cannot
   ///   be opened or read (the model is then unchanged but for `MojiCode`), or when the read
-  ///   failed part way, for want of memory or because a UTF-8 file could no longer be read
-  ///   after its lines were counted (the model keeps the records applied so far). Nothing is
+  ///   failed part way, for want of memory or because a UTF-8 or ANSI file could no longer
+  ///   be read after its lines were counted (the model keeps the records applied so far). Nothing is
   ///   shown or raised.
   bool OpenTempFile(const std::u16string& fn);
   /// @}
