@@ -1,5 +1,6 @@
 // The cheapest way any program could do the job's work on the same files: one buffer of
-// UTF-8 bytes in, one out, no UTF-16 and no model.
+// bytes in, one out, no UTF-16 and no model. The bytes may be UTF-8 or code page 932 alike:
+// a second byte of 932 is never a blank, a double quote or a line break.
 //   byte_floor IN OUT
 // Reads IN in one piece and works on the bytes in place: splits each line into fields,
 // converts every number with from_chars and at once back with to_chars into one output
@@ -8,7 +9,7 @@
 // a byte-order mark both write the same bytes; unlike job_floor it keeps nothing between
 // reading a line and writing it.
 // What it leaves out, and the job does not: decoding or checking the text (a key or a text
-// is copied as bytes, whatever it holds), other encodings, any meaning of a record (no
+// is copied as bytes, whatever it holds), any meaning of a record (no
 // entities, attributes, colours or selection), a temporary file, fsync and rename. No
 // allocation per line or field; untouched room at the end of the output buffer costs no
 // memory, so that buffer is sized for the worst case.

@@ -1,18 +1,29 @@
-// Writes the benchmark drawing: hostgen ENTITIES FILE (for example 1000000 and a ".zar"
-// file in a scratch folder). The same arguments give the same bytes on every machine.
+// Writes the benchmark drawing: hostgen ENTITIES FILE [ansi] (for example 1000000 and a
+// ".zar" file in a scratch folder). UTF-8 with a byte-order mark, or with "ansi" the same
+// drawing in code page 932 without one, as the host writes it unless told otherwise. The
+// same arguments give the same bytes on every machine.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "HostDrawing.h"
+#include "platform/Encoding.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: hostgen ENTITIES FILE\n");
+  const bool ansi = argc == 4 && std::strcmp(argv[3], "ansi") == 0;
+  if (argc != 3 && !ansi) {
+    std::fprintf(stderr, "usage: hostgen ENTITIES FILE [ansi]\n");
     return 2;
   }
   const int entities = std::atoi(argv[1]);
-  const std::string bytes = tzbench::HostDrawing().Make(entities);
+  std::string bytes = tzbench::HostDrawing().Make(entities);
+  if (ansi) {
+    std::u16string text;
+    platform::DecodeUtf8(std::string_view(bytes).substr(3), text);
+    bytes.clear();
+    platform::EncodeCp932(text, bytes);
+  }
   std::FILE* f = std::fopen(argv[2], "wb");
   if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
     std::perror(argv[2]);

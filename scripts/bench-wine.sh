@@ -75,7 +75,9 @@ def wine_job(source, display, program=exe):
         prog.close()
     subprocess.run(["wineserver", "-w"], env=dict(os.environ, WINEPREFIX=prefix), timeout=60)
     out = os.path.join(d, "ZAR_TEMP.TXT")
-    if rc != 0 or not open(out, "rb").read(5).startswith(b"\xef\xbb\xbfhd"):
+    head = open(out, "rb").read(7)
+    # UTF-8 or code page 932, as the file came.
+    if rc != 0 or not (head.startswith(b"\xef\xbb\xbfhd\r\n") or head.startswith(b"hd\r\n")):
         raise SystemExit(f"tz37.exe ended with {rc} and no recoloured file in {d}")
     return shown - t0, t2 - t1
 

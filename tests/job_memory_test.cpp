@@ -14,10 +14,12 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "HostDrawing.h"
 #include "TestUtil.h"
 #include "app/Unit1.h"
+#include "platform/Encoding.h"
 #include "platform/Forms.h"
 #include "platform/FormsTesting.h"
 
@@ -25,10 +27,13 @@ namespace {
 
 // About 1.2 times the figures of today's job, which this test prints:
 //   ctest --preset native -R job_memory_test -V
-// measured 27,382,903 bytes at the peak and 114,174 allocations (g++ 12, libstdc++). When
-// the job needs less, measure again the same way and lower both.
-constexpr size_t kPeakBytesCeiling = 33'000'000;
-constexpr size_t kAllocationsCeiling = 137'000;
+// measured for UTF-8 11,816,036 bytes at the peak and 11,449 allocations, for code page
+// 932 12,339,476 bytes and 11,406 allocations (g++ 12, libstdc++). When the job needs less, measure
+// again the same way and lower them.
+constexpr size_t kUtf8PeakBytesCeiling = 14'200'000;
+constexpr size_t kUtf8AllocationsCeiling = 13'700;
+constexpr size_t kAnsiPeakBytesCeiling = 14'800'000;
+constexpr size_t kAnsiAllocationsCeiling = 13'700;
 
 constexpr int kEntities = 100'000;
 
@@ -115,52 +120,69 @@ namespace {
 namespace hl = platform::headless;
 
 TEST(JobMemory, PeakHeapAndAllocationsStayUnderTheirCeilings) {
-  tztest::ScratchDir dir;
-  const auto exchange = dir.path() / "ZAR_TEMP.TXT";
-  size_t inputSize;
-  {
-    const std::string drawing = tzbench::HostDrawing().Make(kEntities);
-    inputSize = drawing.size();
-    tztest::WriteBytes(exchange, drawing);
+  struct Case {
+    const char* encoding;
+    bool utf8;
+    size_t peakCeiling, allocationsCeiling;
+  };
+  const Case cases[] = {{"UTF-8", true, kUtf8PeakBytesCeiling, kUtf8AllocationsCeiling},
+                        {"code page 932", false, kAnsiPeakBytesCeiling, kAnsiAllocationsCeiling}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    tztest::ScratchDir dir;
+    const auto exchange = dir.path() / "ZAR_TEMP.TXT";
+    size_t inputSize;
+    {
+      std::string drawing = tzbench::HostDrawing().Make(kEntities);
+      if (!c.utf8) {
+        std::u16string text;
+        platform::DecodeUtf8(std::string_view(drawing).substr(3), text);
+        drawing.clear();
+        platform::EncodeCp932(text, drawing);
+      }
+      inputSize = drawing.size();
+      tztest::WriteBytes(exchange, drawing);
+    }
+    hl::Reset();
+    hl::SetExeName(dir.file("tz37.exe"));
+
+    // From here on, what the job holds beyond what was live before it.
+    const size_t before = g_live.load();
+    g_peak.store(before);
+    const size_t allocationsBefore = g_allocations.load();
+    {
+      auto form = std::make_unique<TForm1>();
+      Form1 = form.get();
+      // A clock that stands still: the repaints, which the headless form logs, are then the
+      // same however fast the machine is.
+      form->ProgressClock = [] { return std::chrono::steady_clock::time_point{}; };
+      form->Show();
+      form->ComboBox1.SetItemIndex(12);
+      form->Button1.Click();
+      Form1 = nullptr;
+    }
+    hl::Reset();
+    const size_t peak = g_peak.load() - before;
+    const size_t allocations = g_allocations.load() - allocationsBefore;
+
+    std::printf("whole job on %d entities in %s (%zu bytes): peak heap %zu bytes (ceiling %zu), "
+                "%zu allocations (ceiling %zu)\n",
+                kEntities, c.encoding, inputSize, peak, c.peakCeiling, allocations,
+                c.allocationsCeiling);
+
+    // The job ran and wrote the host's commands in the file's encoding; its model held the
+    // file's content.
+    const std::string written = tztest::ReadBytes(exchange);
+    ASSERT_EQ(written.substr(0, c.utf8 ? 7 : 4), c.utf8 ? "\xEF\xBB\xBFhd\r\n" : "hd\r\n");
+    ASSERT_GT(written.size(), inputSize / 2);
+    ASSERT_GT(peak, inputSize);
+
+    EXPECT_LE(peak, c.peakCeiling) << "the whole job's peak heap grew: measured " << peak
+                                   << " bytes, ceiling " << c.peakCeiling;
+    EXPECT_LE(allocations, c.allocationsCeiling)
+        << "the whole job allocates more often: measured " << allocations
+        << " allocations, ceiling " << c.allocationsCeiling;
   }
-  hl::Reset();
-  hl::SetExeName(dir.file("tz37.exe"));
-
-  // From here on, what the job holds beyond what was live before it.
-  const size_t before = g_live.load();
-  g_peak.store(before);
-  const size_t allocationsBefore = g_allocations.load();
-  {
-    auto form = std::make_unique<TForm1>();
-    Form1 = form.get();
-    // A clock that stands still: the repaints, which the headless form logs, are then the
-    // same however fast the machine is.
-    form->ProgressClock = [] { return std::chrono::steady_clock::time_point{}; };
-    form->Show();
-    form->ComboBox1.SetItemIndex(12);
-    form->Button1.Click();
-    Form1 = nullptr;
-  }
-  hl::Reset();
-  const size_t peak = g_peak.load() - before;
-  const size_t allocations = g_allocations.load() - allocationsBefore;
-
-  std::printf("whole job on %d entities (%zu bytes): peak heap %zu bytes (ceiling %zu), "
-              "%zu allocations (ceiling %zu)\n",
-              kEntities, inputSize, peak, kPeakBytesCeiling, allocations, kAllocationsCeiling);
-
-  // The job ran and wrote the host's commands; its model held the file's content.
-  const std::string written = tztest::ReadBytes(exchange);
-  ASSERT_EQ(written.substr(0, 7), "\xEF\xBB\xBFhd\r\n");
-  ASSERT_GT(written.size(), inputSize / 2);
-  ASSERT_GT(peak, inputSize);
-
-  EXPECT_LE(peak, kPeakBytesCeiling)
-      << "the whole job's peak heap grew: measured " << peak << " bytes, ceiling "
-      << kPeakBytesCeiling;
-  EXPECT_LE(allocations, kAllocationsCeiling)
-      << "the whole job allocates more often: measured " << allocations
-      << " allocations, ceiling " << kAllocationsCeiling;
 }
 
 }  // namespace

@@ -346,6 +346,42 @@ void ExpectSameLinesInPieces(const std::string& bytes,
 }
 }  // namespace
 
+// ANSI runs end only where a character ends: a lead byte before CR, LF or CR LF takes the
+// break as its second byte, in a run of lead-byte values of either parity and at any
+// piece size, and the runs must split into the lines of the whole text.
+TEST(LinePieces, AnsiRunsGiveTheLinesOfTheWholeText) {
+  std::mt19937 rng(932);
+  const char* const parts[] = {"\x90\xFC", "\x90", "\x90\x90", "\x81\x40", "a", " \"", "\xE0",
+                               "\r", "\n", "\r\n", "\xB1", "\x5C"};
+  std::string bytes;
+  while (bytes.size() < 20000) bytes += parts[rng() % std::size(parts)];
+  bytes += "\x90";  // a lead byte alone at the end
+  std::u16string text;
+  TextEncoding enc;
+  platform::DecodeText(bytes, text, enc);
+  ASSERT_EQ(enc, TextEncoding::Ansi);
+  std::vector<std::u16string_view> expected;
+  platform::SplitLines(text, expected);
+  tztest::ScratchDir dir;
+  tztest::WriteBytes(dir.path() / "f.txt", bytes);
+  for (const size_t piece : {1, 2, 3, 7, 4096}) {
+    SCOPED_TRACE(piece);
+    platform::FileReader file;
+    ASSERT_TRUE(file.Open(dir.file("f.txt")));
+    platform::LinePieces pieces(file, piece, true);
+    std::vector<std::u16string> got;
+    std::string_view run;
+    while (pieces.Next(run)) {
+      platform::LineReader lines = platform::LineReader::Ansi(run);
+      std::u16string_view line;
+      while (lines.Next(line)) got.emplace_back(line);
+    }
+    EXPECT_FALSE(pieces.Failed());
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(Hex(got[i]), Hex(expected[i])) << i;
+  }
+}
+
 // The reader decodes UTF-8 line by line: a sequence cut short by a line break, a break
 // at the very end and a NUL must give exactly the lines of the whole-text path.
 TEST(LineReader, GivesTheLinesOfDecodeTextAndSplitLines) {

@@ -16,6 +16,7 @@
 #include "ZarProbe.h"
 #include <tz37/exchange/ZarGaibu.h>
 #include "exchange/ZarReader.h"
+#include "platform/Encoding.h"
 #include "platform/TextFile.h"
 #include "fuzz/ReaderCheck.h"
 
@@ -1084,6 +1085,46 @@ TEST(ReaderFile, UTF8ReadInPiecesGivesTheModelOfTheWholeText) {
   ASSERT_EQ(utf8.t_MemN, ansi.t_MemN);
   for (int32_t i = 0; i < utf8.t_MemN; ++i)
     ASSERT_EQ(utf8.t_Mem[size_t(i)], ansi.t_Mem[size_t(i)]) << "line " << i;
+}
+
+// An ANSI file is read a piece at a time too: with lead bytes that take a line break as
+// their second byte across the pieces, it must give the model of its whole text (here
+// read whole as UTF-16).
+TEST(ReaderFile, AnsiReadInPiecesGivesTheModelOfTheWholeText) {
+  std::string ansi;
+  const char* const breaks[] = {"\r\n", "\r", "\n"};
+  for (int i = 0; ansi.size() < 8 * platform::LinePieces::kPiece; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string br = breaks[i % 3];
+    ansi += "lc" + std::to_string(1 + i % 9) + br;
+    ansi += "ci " + n + " 2.5 " + std::to_string(1 + i % 7) + br;
+    // 線 (90 FC) and a lone lead byte 90 that takes the break after it (the CR of CR LF).
+    ansi += "ch 1 " + n + " 1 0 \"\x90\xFC " + n + (i % 7 < 5 ? "\x90" : "") + br;
+    if (i % 5 == 0) ansi += "ch 2 " + n + " 1 0 \"\x90\x90\x90" + br + "ci 1 1 1" + br;
+  }
+  std::u16string text;
+  platform::TextEncoding enc;
+  platform::DecodeText(ansi, text, enc);
+  std::string utf16 = "\xFF\xFE";
+  for (char16_t c : text) {
+    utf16.push_back(static_cast<char>(c & 0xFF));
+    utf16.push_back(static_cast<char>(c >> 8));
+  }
+  tztest::ScratchDir dir;
+  tztest::WriteBytes(dir.path() / "ansi.zar", ansi);
+  tztest::WriteBytes(dir.path() / "utf16.zar", utf16);
+  TJGdata inPieces, whole;
+  ASSERT_TRUE(inPieces.OpenTempFile(dir.file("ansi.zar")));
+  ASSERT_TRUE(whole.OpenTempFile(dir.file("utf16.zar")));
+  EXPECT_FALSE(inPieces.MojiCode);
+  EXPECT_GT(inPieces.EntN, 50000);
+  EXPECT_EQ(inPieces.EntN, whole.EntN);
+  EXPECT_EQ(inPieces.EntTextN, whole.EntTextN);
+  inPieces.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+  whole.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_EQ(inPieces.t_MemN, whole.t_MemN);
+  for (int32_t i = 0; i < inPieces.t_MemN; ++i)
+    ASSERT_EQ(inPieces.t_Mem[size_t(i)], whole.t_Mem[size_t(i)]) << "line " << i;
 }
 
 TEST(ReaderFile, FourEncodingsGiveTheSameModel) {

@@ -65,6 +65,7 @@ int Run(const std::vector<std::u16string>& args) {
   TJGdata jg;
   if (!jg.OpenTempFile(fn)) return kit::Fail(kit::kFileError, "cannot read " + kit::Utf8(fn));
   jg.S_Init();
+  jg.StreamTempFile(fn);  // the lines go straight to the file (else to the buffer)
 
   // Escape held down abandons the work as in tz37.exe: no "hd" and no entity is written.
   bool interrupted = false;

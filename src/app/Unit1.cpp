@@ -174,6 +174,9 @@ void TForm1::SaveDatFile() {
 
 void TForm1::LineColourPass(int32_t choice) {
   TJGdata& jg = *JG;
+  const std::u16string exchange = AppPath + std::u16string(kExchangeFile);
+  // The answer goes to the file as it is made; where it cannot, to the buffer as before.
+  jg.StreamTempFile(exchange);
   std::optional<std::chrono::steady_clock::time_point> lastPaint;  // none before the first
   zar::RecolourAll(jg, choice, [&](int32_t i, int32_t n) {
     Label2.SetCaption(u"処理中(ESC:中断)：" + IntStr(i + 1) + u"／" + IntStr(n));
@@ -186,7 +189,6 @@ void TForm1::LineColourPass(int32_t choice) {
   });
   Label2.SetCaption(u"ファイル生成中です");
   Label2.Repaint();
-  const std::u16string exchange = AppPath + std::u16string(kExchangeFile);
   // The host changes nothing now; without a word the user would find out only in the drawing.
   if (!jg.SaveTempFile(exchange))
     ShowMessageBox(SaveFailureText(exchange), std::u16string(kCaption),

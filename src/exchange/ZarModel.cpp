@@ -5,6 +5,7 @@
 #include <tz37/exchange/ZarGaibu.h>
 #include "exchange/ZarKindTable.h"
 #include "exchange/ZarRules.h"
+#include "exchange/ZarStream.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ void TJGdata::DataInit() {
   EntSunLine.att.Col = 1;
   EntSunLine.att.Ltp = 1;
   EntSunLine.x2 = 1.0;
+  t_Stream.reset();
   t_MemN = 0;
   Release(t_Mem);
   t_AttrOpen = false;
@@ -90,6 +92,7 @@ void TJGdata::DataFree() {
   Release(LayName);
   Release(IPoints);
   ReleaseEntities(*this);
+  t_Stream.reset();
   t_MemN = 0;
   t_AttrOpen = false;
   Release(t_Mem);
@@ -98,6 +101,7 @@ void TJGdata::DataFree() {
 }
 
 void TJGdata::StopZarGaibu() {
+  if (t_Stream) t_Stream->Restart();
   t_AttrOpen = false;
   t_MemN = 0;
   Release(t_Mem);

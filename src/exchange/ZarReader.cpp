@@ -239,39 +239,72 @@ void ReadWhole(TJGdata& j, std::string_view bytes) {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-enum class PieceRead { Read, NotUtf8, Failed };
+enum class PieceRead { Read, NotInPieces, Failed };
 
-// A UTF-8 file is read a piece at a time, twice: once to count its lines by kind, so that
-// the lists are reserved as for a whole file, then to apply them. The file is never held
-// whole. Any other encoding is left to the whole-file reading (NotUtf8, nothing read).
-PieceRead ReadUtf8InPieces(TJGdata& j, const std::u16string& fn) {
+// What the file's first bytes say of its encoding, as DecodeText reads them.
+bool FileEncoding(const std::u16string& fn, platform::TextEncoding& encoding) {
+  platform::FileReader file;
+  if (!file.Open(fn)) return false;
+  char head[3];
+  size_t have = 0;
+  while (have < sizeof head) {
+    const long long got = file.Read(head + have, sizeof head - have);
+    if (got < 0) return false;
+    if (got == 0) break;
+    have += static_cast<size_t>(got);
+  }
+  const auto* b = reinterpret_cast<const unsigned char*>(head);
+  if (have >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+    encoding = platform::TextEncoding::Utf8;
+  else if (have >= 2 && b[0] == 0xFF && b[1] == 0xFE)
+    encoding = platform::TextEncoding::Utf16LE;
+  else if (have >= 2 && b[0] == 0xFE && b[1] == 0xFF)
+    encoding = platform::TextEncoding::Utf16BE;
+  else
+    encoding = platform::TextEncoding::Ansi;
+  return true;
+}
+
+// A UTF-8 or ANSI file is read a piece at a time, twice: once to count its lines by kind,
+// so that the lists are reserved as for a whole file, then to apply them. The file is never
+// held whole. ANSI runs end only where a character ends (LinePieces), so each decodes as
+// that part of the whole text does. UTF-16 is left to the whole-file reading (NotInPieces,
+// nothing read).
+PieceRead ReadInPieces(TJGdata& j, const std::u16string& fn) {
+  platform::TextEncoding encoding;
+  if (!FileEncoding(fn, encoding)) return PieceRead::Failed;
+  const bool utf8 = encoding == platform::TextEncoding::Utf8;
+  if (!utf8 && encoding != platform::TextEncoding::Ansi) return PieceRead::NotInPieces;
+  const bool ansi = !utf8;
   auto counts = std::make_unique<LinesByCell>();
   {
     platform::FileReader file;
     if (!file.Open(fn)) return PieceRead::Failed;
-    platform::LinePieces pieces(file);
+    platform::LinePieces pieces(file, platform::LinePieces::kPiece, ansi);
     std::string_view run;
+    bool first = true;
     // The mark holds no line break, so the first run holds all of it.
-    if (!pieces.Next(run)) return pieces.Failed() ? PieceRead::Failed : PieceRead::NotUtf8;
-    if (!run.starts_with(kUtf8Mark)) return PieceRead::NotUtf8;
-    run.remove_prefix(kUtf8Mark.size());
-    do CountByStart(run, *counts);
-    while (pieces.Next(run));
+    while (pieces.Next(run)) {
+      if (first && utf8 && run.starts_with(kUtf8Mark)) run.remove_prefix(kUtf8Mark.size());
+      first = false;
+      CountByStart(run, *counts);
+    }
     if (pieces.Failed()) return PieceRead::Failed;
   }
   platform::FileReader file;
   if (!file.Open(fn)) return PieceRead::Failed;
   ReserveLists(j, *counts);
   counts.reset();
-  j.MojiCode = true;
-  platform::LinePieces pieces(file);
+  j.MojiCode = utf8;
+  platform::LinePieces pieces(file, platform::LinePieces::kPiece, ansi);
   zar::RecordReader reader(j);
   std::string_view run;
   bool first = true;
   while (pieces.Next(run)) {
-    if (first && run.starts_with(kUtf8Mark)) run.remove_prefix(kUtf8Mark.size());
+    if (first && utf8 && run.starts_with(kUtf8Mark)) run.remove_prefix(kUtf8Mark.size());
     first = false;
-    platform::LineReader lines = platform::LineReader::Utf8(run);
+    platform::LineReader lines =
+        utf8 ? platform::LineReader::Utf8(run) : platform::LineReader::Ansi(run);
     std::u16string_view line;
     while (lines.Next(line)) reader.ParseTempLine(line);
   }
@@ -285,10 +318,10 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   bool read = false;
   try {
     if (FileExist(fn)) {
-      const PieceRead inPieces = ReadUtf8InPieces(*this, fn);
+      const PieceRead inPieces = ReadInPieces(*this, fn);
       read = inPieces == PieceRead::Read;
       std::string bytes;
-      if (inPieces == PieceRead::NotUtf8 && platform::ReadWholeFile(fn, bytes)) {
+      if (inPieces == PieceRead::NotInPieces && platform::ReadWholeFile(fn, bytes)) {
         ReadWhole(*this, bytes);
         read = true;
       }

@@ -272,6 +272,8 @@ int Tool::RefuseLeftOut(const TJGdata& jg, const std::function<bool(int32_t i)>&
 
 int Tool::Replace(TJGdata& jg, const std::function<bool(int32_t i)>& keep, const Overrides& over) const {
   jg.S_Init();
+  // Straight to the file, a piece at a time: a large selection is never held as lines.
+  jg.StreamTempFile(file_);
   jg.SendMem(u"hd");
   const bool done = jg.S_EntIfp(keep, over);
   return SaveAnswer(jg, file_, done);

@@ -6,6 +6,7 @@
 
 #include "exchange/ZarCmdText.h"
 #include "exchange/ZarKindTable.h"
+#include "exchange/ZarStream.h"
 #include <tz37/exchange/ZarGaibu.h>
 #include "platform/Files.h"
 #include "platform/TextFile.h"
@@ -13,9 +14,24 @@
 
 using namespace tz37;
 
-void TJGdata::SendMem(const std::u16string& s) { SendMem(std::u16string(s)); }
+void TJGdata::SendMem(const std::u16string& s) {
+  if (t_Stream)
+    StreamLine(s);
+  else
+    SendMem(std::u16string(s));
+}
+
+void TJGdata::StreamLine(std::u16string_view s) {
+  t_AttrOpen = false;
+  ++t_MemN;
+  t_Stream->Add(t_MemN - 1, s);
+}
 
 void TJGdata::SendMem(std::u16string&& s) {
+  if (t_Stream) {
+    StreamLine(s);
+    return;
+  }
   t_AttrOpen = false;
   ++t_MemN;
   // The visible length grows in whole blocks of lines. The capacity is set for the model
@@ -40,7 +56,10 @@ void TJGdata::ReserveMem() {
 
 void TJGdata::DropAttrLines() {
   if (t_AttrOpen) {
-    for (int32_t i = t_AttrFrom; i < t_MemN; ++i) t_Mem[static_cast<size_t>(i)].clear();
+    if (t_Stream)
+      t_Stream->TakeBackFrom(t_AttrFrom);
+    else
+      for (int32_t i = t_AttrFrom; i < t_MemN; ++i) t_Mem[static_cast<size_t>(i)].clear();
     t_MemN = t_AttrFrom;
   }
   t_AttrOpen = false;
@@ -84,18 +103,47 @@ void TJGdata::S_Area() {
 // beside t_Mem, and moved over the exchange file only once they are all on disk. Whatever
 // goes wrong, the file of that name is then deleted, so the host finds no stale records.
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
-  try {
-    static const std::u16string kQuit = u"hq";
-    const bool written =
-        t_MemN <= 0 ? platform::WriteLines(fn, &kQuit, 1, MojiCode)
-                    : platform::WriteLines(fn, t_Mem.data(), static_cast<size_t>(t_MemN), MojiCode);
-    if (written) return true;
-  } catch (...) {
-    // bad_alloc while encoding included: treated as a failed write.
+  if (t_Stream) {
+    const std::unique_ptr<zar::AnswerStream> stream = std::move(t_Stream);
+    const bool empty = t_MemN <= 0;
+    t_MemN = 0;
+    t_AttrOpen = false;
+    try {
+      if (stream->Path() == fn && stream->Commit(empty)) return true;
+    } catch (...) {
+      // The stream's destructor removes its temporary file when the commit did not.
+    }
+  } else {
+    try {
+      static const std::u16string kQuit = u"hq";
+      const bool written =
+          t_MemN <= 0
+              ? platform::WriteLines(fn, &kQuit, 1, MojiCode)
+              : platform::WriteLines(fn, t_Mem.data(), static_cast<size_t>(t_MemN), MojiCode);
+      if (written) return true;
+    } catch (...) {
+      // bad_alloc while encoding included: treated as a failed write.
+    }
   }
   try {
     if (FileExist(fn)) FileDelete(fn);
   } catch (...) {
   }
   return false;
+}
+
+// The answer goes to the file as it is made: a large drawing's lines are never held.
+bool TJGdata::StreamTempFile(const std::u16string& fn) {
+  if (t_Stream) return false;
+  try {
+    auto stream = std::make_unique<zar::AnswerStream>();
+    if (!stream->Begin(fn, MojiCode)) return false;
+    for (int32_t i = 0; i < t_MemN; ++i)
+      stream->Add(i, t_Mem[static_cast<size_t>(i)]);
+    t_Stream = std::move(stream);
+  } catch (...) {
+    return false;
+  }
+  std::vector<std::u16string>().swap(t_Mem);
+  return true;
 }

@@ -23,6 +23,8 @@ void DecodeCp932(std::string_view bytes, std::u16string& out) {
   ascii::DecodeWithAsciiRuns(bytes, out, one);
 }
 
+bool IsCp932LeadByte(unsigned char b) { return cp932::kLeadRow[b] != 0; }
+
 void EncodeCp932(std::u16string_view text, std::string& out) {
   const char16_t* s = text.data();
   const size_t n = text.size();

@@ -118,6 +118,14 @@ void DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& out) {
   if (odd) d[units] = kReplacement;
 }
 
+bool IsAnsiLeadByte(unsigned char b) {
+#ifdef _WIN32
+  return IsDBCSLeadByte(b) != 0;
+#else
+  return IsCp932LeadByte(b);
+#endif
+}
+
 void DecodeAnsi(std::string_view bytes, std::u16string& out) {
 #ifdef _WIN32
   const size_t old = out.size();

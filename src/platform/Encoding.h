@@ -29,6 +29,10 @@ void EncodeAnsi(std::u16string_view text, std::string& out);
 // pair as well).
 void DecodeCp932(std::string_view bytes, std::u16string& out);
 void EncodeCp932(std::u16string_view text, std::string& out);
+// A byte that code page 932 (the table's) or the ANSI code page (the system's) reads as the
+// first of two.
+bool IsCp932LeadByte(unsigned char b);
+bool IsAnsiLeadByte(unsigned char b);
 
 #ifdef _WIN32
 // For tests: decode the ANSI code page in pieces of at most `bytes` bytes instead of the

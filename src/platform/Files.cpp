@@ -323,10 +323,6 @@ bool RemoveAbandoned(const std::string& name) {
 
 #endif
 
-// Writes the new contents into a temporary file beside `path` and moves it over `path`
-// only when complete; false, with the temporary file removed, on any failure.
-bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile)>& write);
-
 // Tries `move` (the system's error, 0 once done) again while the file is in use, with the
 // pauses of InUseWait; the last try's error. The Escape key is not read meanwhile: what is
 // saved is complete, and giving up would only lose it.
@@ -340,30 +336,26 @@ auto MoveWhileInUse(const std::u16string& path, const Move& move) {
   }
 }
 
-// Writes every piece that `next` makes; false on a failed write or an exception.
-bool WritePieces(NativeFile file, const std::function<bool(std::string&)>& next) {
-  try {
-    long long written = 0;
-    std::string piece;
-    while (next(piece))
-      if (!WriteAll(file, piece, written)) return false;
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 }  // namespace
 
 bool WriteFileAtomic(const std::u16string& path, std::string_view bytes) {
-  return ReplaceFile(path, [bytes](NativeFile file) {
-    long long written = 0;
-    return WriteAll(file, bytes, written);
-  });
+  AtomicFile file;
+  return file.Begin(path) && (file.Write(bytes), file.Commit());
 }
 
 bool WriteFileAtomic(const std::u16string& path, const std::function<bool(std::string&)>& next) {
-  return ReplaceFile(path, [&next](NativeFile file) { return WritePieces(file, next); });
+  AtomicFile file;
+  if (!file.Begin(path)) return false;
+  try {
+    std::string piece;
+    while (next(piece))
+      if (!file.Write(piece)) break;
+  } catch (const std::exception&) {
+    file.Abort();
+    g_lastFailure = TWriteFailure::Other;
+    return false;
+  }
+  return file.Commit();
 }
 
 void SimulateWriteFailure(long long okBytes) { g_writeLimit.store(okBytes < 0 ? -1 : okBytes); }
@@ -497,63 +489,111 @@ long long FileReader::Read(char* to, size_t size) {
   return got;
 }
 
-namespace {
+struct AtomicFile::Impl {
+  std::u16string path;
+  std::wstring target, temp;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  long long written = 0;  // for the simulated full disk
+  DWORD err = ERROR_SUCCESS;
+  bool failed = false;
+};
 
-bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile)>& write) {
+bool AtomicFile::Begin(const std::u16string& path) {
+  Abort();
   g_lastFailure = TWriteFailure::None;
   try {
     if (!IsUsableName(path)) return Fail(ERROR_INVALID_NAME);
-    const std::wstring target = Wide(path);
-    const DWORD attrs = GetFileAttributesW(target.c_str());
+    auto im = std::make_unique<Impl>();
+    im->path = path;
+    im->target = Wide(path);
+    const DWORD attrs = GetFileAttributesW(im->target.c_str());
     // A folder is in the way; a read-only file may not be overwritten (MoveFileExW would
     // refuse it on Windows, but not under every emulation of it).
     if (attrs != INVALID_FILE_ATTRIBUTES &&
         (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
       return Fail(ERROR_ACCESS_DENIED);  // as Windows reports both
 
-    std::wstring temp;
     HANDLE raw = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && raw == INVALID_HANDLE_VALUE; ++attempt) {
-      temp = target + Wide(kTempTag) + std::to_wstring(GetCurrentProcessId()) + L"-" +
-             std::to_wstring(g_tempCounter.fetch_add(1));
+      im->temp = im->target + Wide(kTempTag) + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                 std::to_wstring(g_tempCounter.fetch_add(1));
       // Not shared: while it is written, a clean-up's deletion fails.
-      raw = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                        nullptr);
+      raw = CreateFileW(im->temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
       if (raw == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
           GetLastError() != ERROR_ALREADY_EXISTS)
         return Fail(GetLastError());
     }
-    Handle h(raw);
-    if (!h.ok()) return Fail(ERROR_FILE_EXISTS);
-    SetLastError(ERROR_SUCCESS);  // a failure without a system error (an exception) is Other
-    const bool written = write(h.get()) && FlushFileBuffers(h.get());
-    DWORD err = GetLastError();
-    const bool closed = h.Close();
-    if (written && !closed) err = GetLastError();
-    if (written && closed) {
-      // Between tries the file is held again without sharing: neither a clean-up nor a
-      // scanner takes it meanwhile.
-      Handle hold(INVALID_HANDLE_VALUE);
-      err = MoveWhileInUse(path, [&]() -> DWORD {
-        hold.Close();
-        if (MoveFileExW(temp.c_str(), target.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-          return ERROR_SUCCESS;
-        const DWORD moveErr = ReplaceError(target, GetLastError());
-        hold.Reset(CreateFileW(temp.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-        return moveErr;
-      });
-    }
-    if (!written || !closed || err != ERROR_SUCCESS) {
-      DeleteFileW(temp.c_str());
-      return Fail(err);
-    }
+    if (raw == INVALID_HANDLE_VALUE) return Fail(ERROR_FILE_EXISTS);
+    im->h = raw;
+    impl_ = std::move(im);
     return true;
   } catch (const std::exception&) {
     return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
 }
+
+bool AtomicFile::Write(std::string_view bytes) {
+  if (!impl_ || impl_->failed) return false;
+  if (WriteAll(impl_->h, bytes, impl_->written)) return true;
+  impl_->failed = true;
+  impl_->err = GetLastError();
+  return false;
+}
+
+bool AtomicFile::Restart() {
+  if (!impl_) return false;
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(impl_->h, start, nullptr, FILE_BEGIN) || !SetEndOfFile(impl_->h)) {
+    impl_->failed = true;
+    impl_->err = GetLastError();
+    return false;
+  }
+  impl_->written = 0;
+  impl_->failed = false;
+  return true;
+}
+
+bool AtomicFile::Commit() {
+  g_lastFailure = TWriteFailure::None;
+  if (!impl_) return Fail(ERROR_INVALID_HANDLE);
+  const std::unique_ptr<Impl> im = std::move(impl_);
+  Handle h(im->h);
+  SetLastError(ERROR_SUCCESS);
+  const bool written = !im->failed && FlushFileBuffers(h.get());
+  DWORD err = im->failed ? im->err : GetLastError();
+  const bool closed = h.Close();
+  if (written && !closed) err = GetLastError();
+  if (written && closed) {
+    // Between tries the file is held again without sharing: neither a clean-up nor a
+    // scanner takes it meanwhile.
+    Handle hold(INVALID_HANDLE_VALUE);
+    err = MoveWhileInUse(im->path, [&]() -> DWORD {
+      hold.Close();
+      if (MoveFileExW(im->temp.c_str(), im->target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return ERROR_SUCCESS;
+      const DWORD moveErr = ReplaceError(im->target, GetLastError());
+      hold.Reset(CreateFileW(im->temp.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+      return moveErr;
+    });
+  }
+  if (!written || !closed || err != ERROR_SUCCESS) {
+    DeleteFileW(im->temp.c_str());
+    return Fail(err);
+  }
+  return true;
+}
+
+void AtomicFile::Abort() {
+  if (!impl_) return;
+  CloseHandle(impl_->h);
+  DeleteFileW(impl_->temp.c_str());
+  impl_.reset();
+}
+
+namespace {
 
 // Whether the process named in a temporary file's ending (".tmp<process>-<counter>") runs
 // and is the one that made the file, having started before it: a save between closing its
@@ -743,13 +783,23 @@ long long FileReader::Read(char* to, size_t size) {
   }
 }
 
-namespace {
+struct AtomicFile::Impl {
+  std::u16string path;
+  std::string target, temp;
+  int fd = -1;
+  long long written = 0;  // for the simulated full disk
+  int err = 0;
+  bool failed = false;
+};
 
-bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile)>& write) {
+bool AtomicFile::Begin(const std::u16string& path) {
+  Abort();
   g_lastFailure = TWriteFailure::None;
   try {
-    std::string target;
-    if (!NativeName(path, target)) return Fail(EINVAL);
+    auto im = std::make_unique<Impl>();
+    im->path = path;
+    if (!NativeName(path, im->target)) return Fail(EINVAL);
+    const std::string& target = im->target;
     struct stat st;
     const bool exists = ::stat(target.c_str(), &st) == 0;
     // Both fail as access denied, as on Windows.
@@ -757,14 +807,13 @@ bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile
     // A file that nobody may write stays, as a read-only file on Windows does.
     if (exists && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return Fail(EACCES);
 
-    std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      temp = target + kTempTag + std::to_string(::getpid()) + "-" +
-             std::to_string(g_tempCounter.fetch_add(1));
-      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      im->temp = target + kTempTag + std::to_string(::getpid()) + "-" +
+                 std::to_string(g_tempCounter.fetch_add(1));
+      fd = ::open(im->temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0 && errno != EEXIST) return Fail(errno);
-      if (fd >= 0 && !LockAsOurs(fd, temp)) {
+      if (fd >= 0 && !LockAsOurs(fd, im->temp)) {
         ::close(fd);
         fd = -1;
       }
@@ -772,24 +821,61 @@ bool ReplaceFile(const std::u16string& path, const std::function<bool(NativeFile
     if (fd < 0) return Fail(EEXIST);
     // The new file keeps the permissions of the one it replaces.
     if (exists && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-    // Renamed while still locked: a clean-up never takes a complete file from a running save.
-    errno = 0;  // a failure without a system error (an exception) is Other
-    const bool written = write(fd) && ::fsync(fd) == 0;
-    int err = errno;
-    if (written)
-      err = MoveWhileInUse(path, [&] { return ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno; });
-    const bool moved = written && err == 0;
-    if (!moved) ::unlink(temp.c_str());
-    ::close(fd);  // after fsync nothing is left for the close to report
-    if (!moved) return Fail(err);
-    SyncFolderOf(target);
+    im->fd = fd;
+    impl_ = std::move(im);
     return true;
   } catch (const std::exception&) {
     return Fail(ENOMEM);
   }
 }
 
-}  // namespace
+bool AtomicFile::Write(std::string_view bytes) {
+  if (!impl_ || impl_->failed) return false;
+  errno = 0;
+  if (WriteAll(impl_->fd, bytes, impl_->written)) return true;
+  impl_->failed = true;
+  impl_->err = errno;
+  return false;
+}
+
+bool AtomicFile::Restart() {
+  if (!impl_) return false;
+  if (::ftruncate(impl_->fd, 0) != 0 || ::lseek(impl_->fd, 0, SEEK_SET) < 0) {
+    impl_->failed = true;
+    impl_->err = errno;
+    return false;
+  }
+  impl_->written = 0;
+  impl_->failed = false;
+  return true;
+}
+
+bool AtomicFile::Commit() {
+  g_lastFailure = TWriteFailure::None;
+  if (!impl_) return Fail(EBADF);
+  const std::unique_ptr<Impl> im = std::move(impl_);
+  // Renamed while still locked: a clean-up never takes a complete file from a running save.
+  errno = 0;
+  const bool written = !im->failed && ::fsync(im->fd) == 0;
+  int err = im->failed ? im->err : errno;
+  if (written)
+    err = MoveWhileInUse(im->path, [&] {
+      return ::rename(im->temp.c_str(), im->target.c_str()) == 0 ? 0 : errno;
+    });
+  const bool moved = written && err == 0;
+  if (!moved) ::unlink(im->temp.c_str());
+  ::close(im->fd);  // after fsync nothing is left for the close to report
+  if (!moved) return Fail(err);
+  SyncFolderOf(im->target);
+  return true;
+}
+
+void AtomicFile::Abort() {
+  if (!impl_) return;
+  ::unlink(impl_->temp.c_str());
+  ::close(impl_->fd);
+  impl_.reset();
+}
 
 int RemoveLeftoverTemporaries(const std::u16string& path) {
   try {
@@ -840,5 +926,14 @@ std::u16string ExecutablePath() {
 }
 
 #endif
+
+AtomicFile::AtomicFile() = default;
+
+AtomicFile::~AtomicFile() { Abort(); }
+
+const std::u16string& AtomicFile::Path() const {
+  static const std::u16string kNone;
+  return impl_ ? impl_->path : kNone;
+}
 
 }  // namespace platform

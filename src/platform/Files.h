@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,37 @@ bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
 // written before the next is made, so the whole file is never held in memory; the file
 // still appears under `path` only when complete. An exception from `next` is a failure.
 bool WriteFileAtomic(const std::u16string& path, const std::function<bool(std::string&)>& next);
+// A file saved as WriteFileAtomic saves one, its bytes handed over by the caller while it
+// works: Begin makes the temporary file beside `path` (false, with LastWriteFailure, when it
+// cannot), Write appends to it, Commit moves it over `path` with the same wait and the same
+// outcomes. A failed Write is remembered: later writes are dropped and Commit fails as the
+// write did. Destroyed or aborted before a Commit, it removes its temporary file and leaves
+// `path` as it was; a process killed meanwhile leaves one that RemoveLeftoverTemporaries
+// knows. The temporary file stays locked throughout, so no clean-up takes it.
+class AtomicFile {
+ public:
+  AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+  ~AtomicFile();
+  bool Begin(const std::u16string& path);
+  // False when it failed now or before, or when no file is begun.
+  bool Write(std::string_view bytes);
+  // Empties the file and forgets a failed write; false when it cannot be emptied.
+  bool Restart();
+  // Ends the save: true once the file is in place as `path`; false on a failure, then the
+  // temporary file is gone and `path` as it was. False also when no file is begun.
+  bool Commit();
+  // Ends the save without it.
+  void Abort();
+  bool IsOpen() const { return impl_ != nullptr; }
+  // The path the file is begun for.
+  const std::u16string& Path() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 // Removes what saves of `path` that were cut short (the process killed, the power gone) left
 // beside it: the temporary files that WriteFileAtomic names after `path`, and nothing else,
 // never a folder or a link, nor one that a running save is still writing (it holds its

@@ -120,8 +120,16 @@ LineReader LineReader::Utf8(std::string_view text) {
   return r;
 }
 
-LinePieces::LinePieces(FileReader& file, size_t piece)
-    : file_(file), buf_(new char[piece > 0 ? piece : 1]), size_(piece > 0 ? piece : 1) {}
+LineReader LineReader::Ansi(std::string_view text) {
+  LineReader r;
+  r.encoding_ = TextEncoding::Ansi;
+  DecodeAnsi(text, r.text_);
+  return r;
+}
+
+LinePieces::LinePieces(FileReader& file, size_t piece, bool ansi)
+    : file_(file), buf_(new char[piece > 0 ? piece : 1]), size_(piece > 0 ? piece : 1),
+      ansi_(ansi) {}
 
 bool LinePieces::Next(std::string_view& run) {
   if (failed_) return false;
@@ -150,7 +158,18 @@ bool LinePieces::Next(std::string_view& run) {
     size_t cut = have_;
     if (!ended_) {
       // After the last break, unless it is a CR that an LF still to be read may follow.
-      while (cut > 0 && buf_[cut - 1] != '\n' && (buf_[cut - 1] != '\r' || cut == have_)) --cut;
+      const auto breaksAt = [this](size_t q) {
+        if (buf_[q] != '\n' && (buf_[q] != '\r' || q + 1 == have_)) return false;
+        if (!ansi_) return true;
+        // A byte that starts no pair ends a character (alone or as a second byte), and the
+        // buffer starts with one: the lead-byte values since then pair up, so an odd number
+        // of them takes the break as a second byte.
+        size_t leads = 0;
+        while (leads < q && IsAnsiLeadByte(static_cast<unsigned char>(buf_[q - 1 - leads])))
+          ++leads;
+        return leads % 2 == 0;
+      };
+      while (cut > 0 && !breaksAt(cut - 1)) --cut;
     }
     if (cut > 0 || (ended_ && have_ == 0)) {
       run = std::string_view(buf_.get(), cut);
@@ -199,8 +218,6 @@ bool ReadTextFile(const std::u16string& path, std::u16string& text, TextEncoding
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
 void AppendLine(std::u16string_view line, bool utf8, std::string& out) {
   if (utf8)
     EncodeUtf8(line, out);
@@ -210,6 +227,10 @@ void AppendLine(std::u16string_view line, bool utf8, std::string& out) {
 }
 
 }  // namespace
+
+void AppendEncodedLine(std::u16string_view line, bool utf8, std::string& out) {
+  AppendLine(line, utf8, out);
+}
 
 void EncodeLines(const std::u16string* lines, size_t count, bool utf8, std::string& out) {
   out.clear();

@@ -31,6 +31,9 @@ class LineReader {
   // UTF-8 text without its byte-order mark and without a zero byte, such as a run of
   // LinePieces.
   static LineReader Utf8(std::string_view text);
+  // ANSI text without a zero byte that ends where a character ends, such as a run of
+  // LinePieces cut at ANSI line breaks: decoded whole, as a whole file's would be there.
+  static LineReader Ansi(std::string_view text);
   TextEncoding Encoding() const { return encoding_; }
   // The next line, valid until the next call; false after the last.
   bool Next(std::u16string_view& line);
@@ -47,11 +50,13 @@ class LineReader {
 // The bytes of a file read a piece at a time, handed over in runs of whole lines: every
 // run but the last ends just after a line break, and CR LF is never cut, so the runs split
 // into the same lines as the whole text. The text ends at the file's first zero byte, as
-// DecodeText's does. A line longer than a piece is handed over whole.
+// DecodeText's does. A line longer than a piece is handed over whole. With `ansi`, a run
+// ends only at a line break that the ANSI code page does not read as the second byte of
+// a character, so that the runs decode as the whole text does.
 class LinePieces {
  public:
   static constexpr size_t kPiece = 256 * 1024;  // stays in the cache while it is read
-  explicit LinePieces(FileReader& file, size_t piece = kPiece);
+  explicit LinePieces(FileReader& file, size_t piece = kPiece, bool ansi = false);
   // The next run, valid until the next call; false at the end of the text or after a
   // failed read (Failed()).
   bool Next(std::string_view& run);
@@ -65,6 +70,7 @@ class LinePieces {
   size_t used_ = 0;  // of which the run handed over last
   bool ended_ = false;
   bool failed_ = false;
+  bool ansi_ = false;
 };
 
 // Reads and decodes a whole file; false when it cannot be opened or read.
@@ -73,6 +79,11 @@ bool ReadTextFile(const std::u16string& path, std::u16string& text, TextEncoding
 // Encodes lines as one piece: UTF-8 with BOM when `utf8` is true, else ANSI without
 // BOM; CR LF after every line, the last one included.
 void EncodeLines(const std::u16string* lines, size_t count, bool utf8, std::string& out);
+
+// The byte-order mark that EncodeLines puts before UTF-8 lines.
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+// Appends one line as EncodeLines encodes it, CR LF included.
+void AppendEncodedLine(std::u16string_view line, bool utf8, std::string& out);
 
 // Writes lines, encoded as EncodeLines encodes them, through WriteFileAtomic a piece at a
 // time: the encoded file is never held whole. False on any failure.

@@ -11,7 +11,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <tz37/exchange/ZarKinds.h>
@@ -250,6 +252,7 @@ struct TZarMojisyu {
 namespace zar {
 class RecordReader;  // applies the exchange file's records to the model
 struct ModelAccess;  // the library's own access to the working state
+class AnswerStream;  // the answer on its way to the exchange file (StreamTempFile)
 }
 
 /// One drawing exchanged with the host: the model of the selection, read from the exchange
@@ -420,10 +423,13 @@ class TJGdata {
   std::vector<TZarEntSldD> EntSldO;  ///< Arc solids with an inner radius "so", kind 14.
   int32_t EntSldGN;  ///< Number of arc solids of kind 15.
   std::vector<TZarEntSldD> EntSldG;  ///< Arc solids with an inner radius "sg", kind 15.
-  /// Number of output lines in `t_Mem`.
+  /// Number of output lines in `t_Mem`. While the answer is streamed (StreamTempFile()),
+  /// the number of lines sent so far that the answer holds, as it would be in `t_Mem`:
+  /// lines taken back and thrown away by StopZarGaibu() no longer count.
   int32_t t_MemN;
   /// The output buffer: entry i is the (i+1)-th host command, without a line break. Grows
-  /// in blocks of 1000; emptied only by StopZarGaibu(), DataInit() and DataFree().
+  /// in blocks of 1000; emptied only by StopZarGaibu(), DataInit() and DataFree(). Empty
+  /// while the answer is streamed (StreamTempFile()): its lines are then in the file only.
   std::vector<std::u16string> t_Mem;
   /// Number of segments in the polyline buffer.
   int32_t t_PLineN;
@@ -444,13 +450,18 @@ class TJGdata {
   /// @{
 
   /// Gives every field its value after creation and empties the lists, the entity index,
-  /// `t_Mem` and `t_PLine`; `RGB` is left alone. The working attributes take the values
+  /// `t_Mem` and `t_PLine`; `RGB` is left alone. A streamed answer (StreamTempFile()) is
+  /// abandoned: its temporary file is removed and the exchange file left as it was. The working attributes take the values
   /// S_Init() gives them.
   void DataInit();
-  /// Releases every list and buffer and sets their counts to 0; the destructor runs it.
+  /// Releases every list and buffer and sets their counts to 0; the destructor runs it. A
+  /// streamed answer not yet saved is abandoned as by DataInit(), so an object destroyed
+  /// without SaveTempFile() leaves the exchange file as it was and no temporary file.
   void DataFree();
   /// Throws the queued output away: `t_MemN` becomes 0 and `t_Mem` is released, lines sent
   /// before included. A following SaveTempFile() writes "hq" unless more lines are sent.
+  /// A streamed answer (StreamTempFile()) is emptied the same way: what was streamed so
+  /// far is dropped from the temporary file, and the lines sent after it are the answer.
   /// The re-emission and zar::RecolourAll() call it when Escape interrupts them.
   void StopZarGaibu();
   /// Copies all seven fields of `a2` into `a1`.
@@ -465,8 +476,10 @@ class TJGdata {
   /// Sets `MojiCode` false, then, when the file exists, reads it whole: UTF-8 when it
   /// begins with EF BB BF (`MojiCode` becomes true), UTF-16 with FF FE or FE FF, otherwise
   /// the system's ANSI code page; lines end at CR LF, CR or LF, and U+0000 ends the text. A
-  /// UTF-8 file is read a piece at a time, once to count its lines and once to apply them,
-  /// and is never held in memory whole.
+  /// UTF-8 or ANSI file is read a piece at a time, once to count its lines and once to
+  /// apply them, and is never held in memory whole; the pieces of an ANSI file end where a
+  /// character ends, so it decodes as the whole text would (a line break after a lead byte
+  /// is that character's second byte).
   /// Each line is one record. A line that matches no record changes nothing, and a value
   /// that is no number reads as 0. The header fields, the current settings (`Cur...`, from
   /// the first record of each kind), the layer tables, the indicated points and the entity
@@ -476,8 +489,8 @@ class TJGdata {
   /// @param fn the file's path: the executable's folder followed by "ZAR_TEMP.TXT".
   /// @return true when the file was found and read. False when it does not exist or cannot
   ///   be opened or read (the model is then unchanged but for `MojiCode`), or when the read
-  ///   failed part way, for want of memory or because a UTF-8 file could no longer be read
-  ///   after its lines were counted (the model keeps the records applied so far). Nothing is
+  ///   failed part way, for want of memory or because a UTF-8 or ANSI file could no longer
+  ///   be read after its lines were counted (the model keeps the records applied so far). Nothing is
   ///   shown or raised.
   bool OpenTempFile(const std::u16string& fn);
   /// @}
@@ -517,12 +530,37 @@ class TJGdata {
   /// half-written stream. While another program has `fn` open (a virus scanner, the search
   /// indexer), the replacement is tried again for up to about 2 s; the Escape key is not read
   /// meanwhile. The buffer is not changed.
+  ///
+  /// After StreamTempFile() it commits the streamed answer instead: the same bytes, the
+  /// same replacement, wait and outcomes, with a failure while streaming (a full disk, the
+  /// folder gone) reported here as a failed write. The stream then ends: `t_MemN` becomes 0
+  /// and later lines go to `t_Mem` again. A name other than the one streamed to fails: the
+  /// streamed answer is dropped and `fn` deleted as on any failure.
   /// @param fn the exchange file, the same name that OpenTempFile() read.
   /// @return true when the whole stream reached the file. On any failure (a missing
   ///   folder, a file that may not be replaced, a full disk) a file named `fn` is deleted if
   ///   it exists and can be (so the host finds no stale records), and the result is false.
   ///   Nothing is shown or raised.
   bool SaveTempFile(const std::u16string& fn);
+  /// Sends the answer straight to the exchange file `fn` instead of `t_Mem`, for a large
+  /// drawing: no line is kept as a string, and SaveTempFile(`fn`) writes the same bytes.
+  ///
+  /// Call it before the first command, after OpenTempFile() or after setting `MojiCode`,
+  /// which decides the encoding here once and for all. From then on every line is encoded
+  /// as SaveTempFile() encodes it and written to the save's temporary file beside `fn` a
+  /// piece at a time, between entities, so that "z" lines that an entity command takes back
+  /// are never written. Lines already in `t_Mem` go first and `t_Mem` is released.
+  /// `t_MemN` keeps counting the lines of the answer; `t_Mem` stays empty. StopZarGaibu()
+  /// empties the stream, SaveTempFile(`fn`) commits it, DataInit(), DataFree() and the
+  /// destructor abandon it: then the temporary file is removed and `fn` left as it was. A
+  /// process killed meanwhile leaves only the temporary file, never a part of an answer
+  /// under `fn`; the program removes such leftovers when it starts.
+  /// @param fn the exchange file, the same name that OpenTempFile() read.
+  /// @return true when the answer is streamed. False, with nothing changed, when a stream is
+  ///   already open or when the temporary file cannot be made (a missing folder, no right to
+  ///   write, `fn` a folder or a read-only file): the lines then go to `t_Mem` as without
+  ///   the call, and SaveTempFile() writes them and reports its own outcome.
+  bool StreamTempFile(const std::u16string& fn);
   /// @}
 
   /// @addtogroup attribute_commands
@@ -999,6 +1037,9 @@ class TJGdata {
   int32_t t_AttrFrom = 0;
   bool t_AttrOpen = false;
   void DropAttrLines();
+  // The streamed answer, when StreamTempFile() started one.
+  std::unique_ptr<zar::AnswerStream> t_Stream;
+  void StreamLine(std::u16string_view s);
   // Gives t_Mem room for the stream of the whole model before its first line.
   void ReserveMem();
 

@@ -25,7 +25,9 @@ using Progress = std::function<bool(int32_t i, int32_t n)>;
 /// line type, width, attribute bits, geometry and text but colour `choice`; consecutive
 /// lines of one polyline number are framed as one polyline. Texts and dimension texts go
 /// out as text kind 0 with their stored sizes. It ends with the layer group and layer that
-/// the exchange file gave as current. Call S_Init() before it and SaveTempFile() after.
+/// the exchange file gave as current. Call S_Init() before it and SaveTempFile() after;
+/// with TJGdata::StreamTempFile() called before it, as the program does, its lines go to
+/// the file as they are made and a large selection is never held as lines.
 /// @param jg the model, read by OpenTempFile().
 /// @param choice a selection index of the colour list: 0 and below the current colour
 ///   `CurCol`, 1 to 9 the standard colours, 10 to 265 the SXF colours 1 to 256.
