@@ -232,7 +232,8 @@ class Tool {
   int RefuseLeftOut(const TJGdata& jg, const std::function<bool(int32_t i)>& keep = {}) const;
 
   /// Replaces the selection: S_Init(), "hd", the entries that `keep` chooses as
-  /// S_EntIfp() sends them with `over`, then SaveAnswer() over File().
+  /// S_EntIfp() sends them with `over`, then SaveAnswer() over File(). The answer is
+  /// streamed to File() (TJGdata::StreamTempFile()) as it is made.
   /// @param jg the model read.
   /// @param keep true for an entry to send again.
   /// @param over what replaces the stored attributes.
