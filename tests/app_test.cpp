@@ -210,15 +210,17 @@ TEST_F(AppTest, StatusLineSaysWhatOkWillRedrawOrWhyThereIsNothing) {
       {"entities only", kBom + "lg0\r\nly0\r\n" + Lines(2) + "ci 0 0 1\r\n", u"図形 3 個を変更します"},
       {"grouping at 1,000", Lines(1000), u"図形 1,000 個を変更します"},
       {"no grouping below it", Lines(999), u"図形 999 個を変更します"},
-      {"entities and blocks", Lines(1234) + block + block, u"図形 1,234 個を変更、ブロック 2 個は対象外"},
+      {"entities and blocks", Lines(14) + block, u"14 個を変更、ブロック 1 個は対象外"},
+      {"grouped counts, both kinds left out", Lines(12345) + block + block + "5 5 5 5\r\n",
+       u"変更 12,345 個、対象外 3 個"},
       // OK sends nothing for a line of one point, a circle without radius or a blank text:
       // after "hd" they are gone.
       {"degenerate entities", Lines(2) + "5 5 5 5\r\nci 0 0 0\r\nch 0 0 1 0 \"\r\n",
-       u"図形 2 個を変更、描けない 3 個は消えます"},
+       u"2 個を変更、描けない 3 個は消えます"},
       {"blocks and degenerate entities", Lines(1) + block + "ch 0 0 0 0 \"A\r\n",
-       u"図形 1 個を変更、ブロック 1 個は対象外、描けない 1 個は消えます"},
-      {"nothing to redraw", "5 5 5 5\r\n", u"変更する図形なし、描けない 1 個は消えます"},
-      {"blocks only", block, u"変更する図形なし、ブロック 1 個は対象外"},
+       u"変更 1 個、対象外 2 個"},
+      {"nothing to redraw", "5 5 5 5\r\n", u"変更なし、描けない 1 個は消えます"},
+      {"blocks only", block, u"変更なし、ブロック 1 個は対象外"},
       {"no entity", kBom + "lg0\r\nly0\r\nlc2\r\n", u"変更する図形がありません"},
       {"empty file", "", u"変更する図形がありません"},
       {"missing file", std::nullopt, u"ZAR_TEMP.TXT が見つかりません"},
@@ -236,6 +238,65 @@ TEST_F(AppTest, StatusLineSaysWhatOkWillRedrawOrWhyThereIsNothing) {
     // Set before the window is shown, not painted: the progress texts stay the only repaints.
     EXPECT_TRUE(hl::RepaintsOf(f.Label2).empty());
     f.Button2.Click();
+  }
+}
+
+// The status label is 250 px wide; the line says as much as fits in it.
+TEST(StatusLine, TakesTheMostDescriptiveWordingThatFits) {
+  struct Case {
+    int32_t entities, blocks, degenerate, width;
+    std::u16string shown;
+  };
+  constexpr int32_t kMax = 2147483647;
+  const Case cases[] = {
+      {3118, 0, 0, 250, u"図形 3,118 個を変更します"},
+      {kMax, 0, 0, 250, u"図形 2,147,483,647 個を変更します"},
+      {0, 0, 0, 250, u"変更する図形がありません"},
+      // The whole wording where it fits, without the leading 図形 where that is enough.
+      {3, 1, 0, 250, u"図形 3 個を変更、ブロック 1 個は対象外"},
+      {1234, 2, 0, 250, u"1,234 個を変更、ブロック 2 個は対象外"},
+      {12345, 3, 0, 250, u"12,345 個を変更、ブロック 3 個は対象外"},
+      {1, 0, 2, 250, u"1 個を変更、描けない 2 個は消えます"},
+      {0, 1, 0, 250, u"変更なし、ブロック 1 個は対象外"},
+      // Then each clause without its noun, then one count for both kinds.
+      {123456, 3, 0, 250, u"123,456 個を変更、3 個は対象外"},
+      {1234567, 12345, 0, 250, u"1,234,567 個を変更、12,345 個は対象外"},
+      {2337, 0, 781, 250, u"2,337 個を変更、781 個は消えます"},
+      {12345, 0, 781, 250, u"12,345 個を変更、781 個は消えます"},
+      {1234567, 0, 1234567, 250, u"変更 1,234,567 個、対象外 1,234,567 個"},
+      {2337, 94, 781, 250, u"変更 2,337 個、対象外 875 個"},
+      {999999, 99999, 99999, 250, u"変更 999,999 個、対象外 199,998 個"},
+      {0, 12345, 6789, 250, u"変更なし、対象外 19,134 個"},
+      // The last wording even when nothing fits; the sum does not overflow.
+      {kMax, kMax, kMax, 250, u"変更 2,147,483,647 個、対象外 4,294,967,294 個"},
+      // A wider label gets the whole wording.
+      {2337, 94, 781, 500, u"図形 2,337 個を変更、ブロック 94 個は対象外、描けない 781 個は消えます"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.entities << " " << c.blocks << " " << c.degenerate);
+    EXPECT_EQ(SelectionStatus(c.entities, c.blocks, c.degenerate, c.width), c.shown);
+  }
+}
+
+// Widths of the dialog's status texts as drawn under Wine: the estimate is never below
+// them, and not so far above that lines that fit are given up.
+TEST(StatusLine, WidthEstimateCoversMeasuredWidths) {
+  struct Case {
+    std::u16string text;
+    int32_t measured;
+  };
+  const Case cases[] = {
+      {u"変更する図形がありません", 156},
+      {u"図形 1 個を変更、描けない 2 個は消えます", 247},
+      {u"図形 1,234 個を変更、ブロック 2 個は対象外", 259},
+      {u"図形 2,337 個を変更、描けない 781 個は消えます", 286},
+      {u"図形 2,337 個を変更、ブロック 94 個は対象外、描けない図形 781 個は消えます", 462},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.measured);
+    const int32_t estimate = EstimatedTextWidth(c.text);
+    EXPECT_GE(estimate, c.measured);
+    EXPECT_LE(estimate, c.measured + 8);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,8 +45,11 @@ std::u16string ChangeExt(const std::u16string& path, std::u16string_view ext) {
 }
 
 // 3118 as "3,118".
-std::u16string GroupDigits(int32_t n) {
-  const std::u16string digits = IntStr(n);
+std::u16string GroupDigits(int64_t n) {
+  const std::u16string digits = [n] {
+    const std::string a = std::to_string(n);
+    return std::u16string(a.begin(), a.end());
+  }();
   std::u16string s;
   for (size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && digits[i - 1] != u'-' && (digits.size() - i) % 3 == 0) s += u',';
@@ -54,19 +58,16 @@ std::u16string GroupDigits(int32_t n) {
   return s;
 }
 
-// What the dialog tells before OK about the exchange file it found; short enough for the
-// status line. Block insertions and degenerate entities (a line of one point, a blank
-// text, ...) are read but not redrawn: after "hd" the degenerate ones are gone.
-std::u16string ReceivedText(bool read, bool there, const zar::RecolourCount& c, int32_t degenerate) {
+// Room kept free in the status line: the font's size rounds differently at other DPIs and
+// the Japanese font linked to Tahoma differs between systems.
+constexpr int32_t kStatusMargin = 8;
+
+// What the dialog tells before OK about the exchange file it found.
+std::u16string ReceivedText(bool read, bool there, const zar::RecolourCount& c, int32_t degenerate,
+                            int32_t width) {
   if (!read)
     return std::u16string(kExchangeFile) + (there ? u" を読み込めません" : u" が見つかりません");
-  if (c.blocks == 0 && degenerate == 0)
-    return c.entities == 0 ? u"変更する図形がありません" : u"図形 " + GroupDigits(c.entities) + u" 個を変更します";
-  std::u16string s = c.entities == 0 ? u"変更する図形なし" : u"図形 " + GroupDigits(c.entities) + u" 個を変更";
-  if (c.blocks > 0) s += u"、ブロック " + GroupDigits(c.blocks) + u" 個は対象外";
-  // The line already speaks of 図形: "描けない" alone keeps it within the label.
-  if (degenerate > 0) s += u"、描けない " + GroupDigits(degenerate) + u" 個は消えます";
-  return s;
+  return SelectionStatus(c.entities, c.blocks, degenerate, width);
 }
 
 // Why a save failed, in the words of the system's error.
@@ -86,6 +87,46 @@ std::u16string SaveFailureText(const std::u16string& path) {
 }
 
 }  // namespace
+
+int32_t EstimatedTextWidth(std::u16string_view text) {
+  // Tahoma at 13 px, with the full-width characters from the linked Japanese font; an
+  // estimate a little above what Wine draws, so a line judged to fit does fit.
+  int32_t w = 0;
+  for (const char16_t ch : text) {
+    if (ch == u' ' || ch == u',' || ch == u'.')
+      w += 4;
+    else if (ch < 0x80)
+      w += 7;
+    else if (ch >= 0xFF61 && ch <= 0xFF9F)  // half-width katakana
+      w += 7;
+    else
+      w += 13;
+  }
+  return w;
+}
+
+std::u16string SelectionStatus(int32_t entities, int32_t blocks, int32_t degenerate, int32_t width) {
+  if (blocks == 0 && degenerate == 0)
+    return entities == 0 ? u"変更する図形がありません" : u"図形 " + GroupDigits(entities) + u" 個を変更します";
+  const std::u16string n = GroupDigits(entities), b = GroupDigits(blocks), d = GroupDigits(degenerate);
+  // Most descriptive first; the last is taken even when nothing fits.
+  std::vector<std::u16string> forms;
+  const auto add = [&](std::u16string head, const char16_t* blockWord, const char16_t* degenerateWord) {
+    if (blocks > 0) head += u"、" + std::u16string(blockWord) + b + u" 個は対象外";
+    if (degenerate > 0) head += u"、" + std::u16string(degenerateWord) + d + u" 個は消えます";
+    forms.push_back(std::move(head));
+  };
+  const std::u16string shortHead = entities == 0 ? u"変更なし" : n + u" 個を変更";
+  add(entities == 0 ? u"変更する図形なし" : u"図形 " + n + u" 個を変更", u"ブロック ", u"描けない ");
+  add(shortHead, u"ブロック ", u"描けない ");
+  add(shortHead, u"", u"");
+  // Neither redrawn: what is left out, block or not, in one count.
+  const std::u16string out = GroupDigits(int64_t{blocks} + degenerate);
+  forms.push_back((entities == 0 ? u"変更なし" : u"変更 " + n + u" 個") + u"、対象外 " + out + u" 個");
+  for (const auto& f : forms)
+    if (EstimatedTextWidth(f) + kStatusMargin <= width) return f;
+  return forms.back();
+}
 
 TForm1::TForm1()
     : TForm(252, 101, std::u16string(kCaption)),
@@ -127,7 +168,8 @@ void TForm1::FormShow() {
   const bool read = JG->OpenTempFile(exchange);
   const bool there = read || platform::PathExists(exchange);
   Label2.SetCaption(
-      ReceivedText(read, there, zar::CountRecolour(*JG), zar::kit::CountLeftOut(*JG).degenerateTotal));
+      ReceivedText(read, there, zar::CountRecolour(*JG), zar::kit::CountLeftOut(*JG).degenerateTotal,
+                   Label2.Bounds().Width));
   // The samples need the model's current colour and screen colours: after the reading.
   for (int32_t i = 0; i < ComboBox1.Items.Count(); ++i)
     ComboBox1.Items.SetSample(i, zar::EntrySampleRGB(*JG, i));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <tz37/exchange/ZarGaibu.h>
 #include "platform/Forms.h"
@@ -51,3 +52,12 @@ class TForm1 : public platform::TForm {
 
 // The one dialog of the program; the settings are read and written through it.
 extern TForm1* Form1;
+
+// The width in pixels of `text` in the status line's font (Tahoma, 13 px), estimated from
+// classes of characters, so that the same wording is chosen on every system.
+int32_t EstimatedTextWidth(std::u16string_view text);
+
+// The status line before OK for an exchange file that was read: what OK redraws and what it
+// leaves out (block insertions, and entities that cannot be drawn, which disappear), in the
+// most descriptive wording whose estimated width fits `width` pixels.
+std::u16string SelectionStatus(int32_t entities, int32_t blocks, int32_t degenerate, int32_t width);
