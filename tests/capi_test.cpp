@@ -507,6 +507,37 @@ TEST(CApiBuilder, EveryKindIsBuiltAsTheCppAdderBuildsIt) {
   EXPECT_EQ(tztest::ReadBytes(c).substr(0, 3), "\xEF\xBB\xBF");
 }
 
+// A streamed answer writes what the buffered one writes; until the save the file stays the
+// host's, and a model freed before it leaves the file and no temporary file.
+TEST_F(CApi, StreamedOutputSavesTheBufferedBytes) {
+  std::vector<uint8_t> keep(static_cast<size_t>(tz37_entity_count(m.get())), 1);
+  keep[1] = 0;
+  ASSERT_EQ(tz37_replace_kept(m.get(), keep.data()), TZ37_OK);
+  ASSERT_EQ(tz37_save(m.get(), Utf8(dir.path() / "buffered.zar").c_str()), TZ37_OK);
+
+  Model s(tz37_model_new());
+  ASSERT_EQ(tz37_read(s.get(), Utf8(file).c_str()), TZ37_OK);
+  ASSERT_EQ(tz37_stream_to(s.get(), Utf8(file).c_str()), TZ37_OK) << tz37_last_error(s.get());
+  EXPECT_EQ(tz37_stream_to(s.get(), Utf8(file).c_str()), TZ37_IO);  // streamed already
+  ASSERT_EQ(tz37_replace_kept(s.get(), keep.data()), TZ37_OK);
+  EXPECT_EQ(tz37_output_count(s.get()), tz37_output_count(m.get()));
+  EXPECT_EQ(tz37_output_line(s.get(), 0), nullptr);  // the lines are in the file only
+  EXPECT_EQ(tztest::ReadBytes(file), kEveryKind);
+  ASSERT_EQ(tz37_save(s.get(), Utf8(file).c_str()), TZ37_OK) << tz37_last_error(s.get());
+  EXPECT_EQ(tztest::ReadBytes(file), tztest::ReadBytes(dir.path() / "buffered.zar"));
+
+  tztest::WriteBytes(file, kEveryKind);
+  Model dropped(tz37_model_new());
+  ASSERT_EQ(tz37_read(dropped.get(), Utf8(file).c_str()), TZ37_OK);
+  ASSERT_EQ(tz37_stream_to(dropped.get(), Utf8(file).c_str()), TZ37_OK);
+  ASSERT_EQ(tz37_replace_kept(dropped.get(), keep.data()), TZ37_OK);
+  dropped.reset();
+  EXPECT_EQ(tztest::ReadBytes(file), kEveryKind);
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 2u);  // the host's file and buffered.zar
+}
+
 // Bad arguments of every sort give their status and a message, and change nothing.
 TEST_F(CApi, BadArgumentsAreStatusesWithMessages) {
   tz37_model* x = m.get();

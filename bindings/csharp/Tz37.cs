@@ -249,6 +249,12 @@ public sealed class Model : IDisposable {
   /// <exception cref="Tz37Exception">The file could not be written.</exception>
   public void Save(string path) { Check(Native.tz37_save(h, Utf8.Bytes(path, "path"))); }
 
+  /// <summary>Sends the output straight to the file from now on (StreamTempFile): lines go to
+  /// a temporary file beside it as they are sent, so a large answer takes little memory, and
+  /// Save(path) puts the file in place. Call it before the sends; until the save the file
+  /// stays as it was, and the output lines are in the file only.</summary>
+  public void StreamTo(string path) { Check(Native.tz37_stream_to(h, Utf8.Bytes(path, "path"))); }
+
   /// <summary>
   /// Adds an entity of a kind from its values in the order of its command (tz37_add); the
   /// builder may refuse a degenerate one.
@@ -556,6 +562,7 @@ static class Native {
   [DllImport(Lib, CallingConvention = C)] public static extern int tz37_output_count(ModelHandle m);
   [DllImport(Lib, CallingConvention = C)] public static extern IntPtr tz37_output_line(ModelHandle m, int i);
   [DllImport(Lib, CallingConvention = C)] public static extern int tz37_save(ModelHandle m, byte[] path);
+  [DllImport(Lib, CallingConvention = C)] public static extern int tz37_stream_to(ModelHandle m, byte[] path);
   [DllImport(Lib, CallingConvention = C)] public static extern int tz37_send_all(ModelHandle m, int[] over, int whole);
   [DllImport(Lib, CallingConvention = C)] public static extern int tz37_send_one(ModelHandle m, int i, int[] over, int whole);
   [DllImport(Lib, CallingConvention = C)] public static extern int tz37_send_kept(ModelHandle m, byte[] flags, UIntPtr count, int[] over, int whole);

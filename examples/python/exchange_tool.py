@@ -69,6 +69,10 @@ class Tool:
 
     def replace(self, m: tz37.Model, keep: Callable[[tz37.Entity], bool]) -> int:
         """"hd" and the kept entities, polylines whole, saved over FILE."""
+        try:
+            m.stream_to(self.file)  # a large selection is never held as lines
+        except tz37.Error:
+            pass  # no temporary file beside it: the lines are kept and save() says why
         done = m.replace(keep=keep)
         try:
             m.save(self.file)

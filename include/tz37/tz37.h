@@ -411,13 +411,15 @@ TZ37_API int tz37_comment(tz37_model* m, const char* text);
  */
 TZ37_API int tz37_clear_output(tz37_model* m);
 
-/** The number of queued output lines (`t_MemN`); 0 for a null model. */
+/** The number of queued output lines (`t_MemN`); while the output is streamed
+ * (tz37_stream_to()), the number of lines the file holds so far; 0 for a null model. */
 TZ37_API int32_t tz37_output_count(const tz37_model* m);
 
 /**
  * Output line `i` (0-based), as UTF-8, without a line break.
- * @return the line, valid until the next call on the model; null when `i` is out of range
- *   or the model is null.
+ * @return the line, valid until the next call on the model; null when `i` is out of range,
+ *   the model is null, or the output is streamed (tz37_stream_to()), whose lines are in the
+ *   file only.
  */
 TZ37_API const char* tz37_output_line(tz37_model* m, int32_t i);
 
@@ -432,6 +434,21 @@ TZ37_API const char* tz37_output_line(tz37_model* m, int32_t i);
  *   was); #TZ37_BAD_ARGUMENT for a null or invalid UTF-8 path.
  */
 TZ37_API int tz37_save(tz37_model* m, const char* path);
+
+/**
+ * Sends the output straight to the file `path` from now on (TJGdata::StreamTempFile()): the
+ * lines queued so far and every line sent after are encoded into a temporary file beside
+ * `path` as they are sent and kept nowhere else, so a large answer takes little memory.
+ * tz37_save() with the same `path` then puts the file in place with the same guarantees
+ * (and fails, deleting `path`, for another path); after it the output is queued again.
+ * Call it before the sends, once the flag "MojiCode" is as it will be saved: it fixes the
+ * encoding. tz37_clear_output() empties the file; freeing the model, or reading again,
+ * before tz37_save() leaves `path` as it was and no temporary file behind.
+ * @return #TZ37_OK; #TZ37_IO when the temporary file cannot be made, or the output is
+ *   already streamed (the output then stays as it was, and tz37_save() writes it as
+ *   usual); #TZ37_BAD_ARGUMENT for a null model or a null or invalid UTF-8 path.
+ */
+TZ37_API int tz37_stream_to(tz37_model* m, const char* path);
 
 /* --- Sends of the stored entities ---------------------------------------------------- */
 

@@ -654,7 +654,9 @@ int tz37_clear_output(tz37_model* m) {
 int32_t tz37_output_count(const tz37_model* m) { return m ? m->jg->t_MemN : 0; }
 
 const char* tz37_output_line(tz37_model* m, int32_t i) {
-  if (!m || i < 0 || i >= m->jg->t_MemN) return nullptr;
+  // A streamed answer counts its lines in t_MemN but keeps none in t_Mem.
+  if (!m || i < 0 || i >= m->jg->t_MemN || static_cast<size_t>(i) >= m->jg->t_Mem.size())
+    return nullptr;
   return Quietly<const char*>(nullptr, [&] {
     m->out = tz37capi::EncodeUtf8(m->jg->t_Mem[static_cast<size_t>(i)]);
     return m->out.c_str();
@@ -668,6 +670,16 @@ int tz37_save(tz37_model* m, const char* path) {
     if (m->jg->SaveTempFile(fn)) return TZ37_OK;
     return Fail(m, TZ37_IO, std::string("cannot write ") + path +
                                 (tz37::FileExist(fn) ? " (left as it was)" : " (removed)"));
+  });
+}
+
+int tz37_stream_to(tz37_model* m, const char* path) {
+  return Guard(m, [&] {
+    std::u16string fn;
+    if (const int st = Text(m, path, "the path", fn); st != TZ37_OK) return st;
+    if (m->jg->StreamTempFile(fn)) return TZ37_OK;
+    return Fail(m, TZ37_IO, std::string("cannot stream the output to ") + path +
+                                ": no temporary file beside it, or the output is streamed already");
   });
 }
 

@@ -82,6 +82,11 @@ class ExampleTool {
   // Replaces the selection with the entities that `keep` chooses, saved over FILE. Saved
   // after Escape too: the host then finds no "hd" and no stale records.
   public int Replace(Model m, Func<Entity, bool> keep) {
+    try {
+      m.StreamTo(File);  // a large selection is never held as lines
+    } catch (Tz37Exception) {
+      // No temporary file beside it: the lines are kept, and Save says why.
+    }
     bool done = m.Replace(keep);
     try {
       m.Save(File);

@@ -141,6 +141,7 @@ def _declare(lib: ctypes.CDLL) -> None:
         "tz37_output_count": (I32, [M]),
         "tz37_output_line": (P, [M, I32]),
         "tz37_save": (c.c_int, [M, P]),
+        "tz37_stream_to": (c.c_int, [M, P]),
         "tz37_send_all": (c.c_int, [M, c.POINTER(I32), c.c_int]),
         "tz37_send_one": (c.c_int, [M, I32, c.POINTER(I32), c.c_int]),
         "tz37_send_kept": (c.c_int, [M, c.c_char_p, c.c_size_t, c.POINTER(I32), c.c_int]),
@@ -517,6 +518,13 @@ class Model:
         """Writes the output over the file atomically (SaveTempFile): UTF-8 when the file was
         read as UTF-8, else the system's ANSI code page; "hq" alone when nothing was sent."""
         self._check(self._lib.tz37_save(self._h(), _path(path)))
+
+    def stream_to(self, path: PathLike) -> None:
+        """Sends the output straight to the file from now on (StreamTempFile): lines go to a
+        temporary file beside it as they are sent, so a large answer takes little memory, and
+        save(path) puts the file in place. Call it before the sends; until the save the file
+        stays as it was, and output_lines() is empty."""
+        self._check(self._lib.tz37_stream_to(self._h(), _path(path)))
 
     # -- attribute commands and builder settings (the C++ methods of the same names)
 
