@@ -1,5 +1,6 @@
 // The drawing model: construction, reset, release and registration of entities.
 #include <algorithm>
+#include <type_traits>
 
 #include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
@@ -147,3 +148,50 @@ void zar::MoveEntities(TJGdata& jg, double dx, double dy) {
     for (size_t k = 0; k < n; ++k) MoveRecord(list[k], dx, dy);
   });
 }
+
+namespace {
+
+// The check and the lookup of EntityAt: the entry, its kind, then its place in the list.
+template <zar::EntKind K, class J>
+auto* Lookup(J& jg, int32_t i) {
+  using R = std::conditional_t<std::is_const_v<J>, const zar::RecordOf<K>, zar::RecordOf<K>>;
+  if (i < 0 || i >= jg.EntN || static_cast<size_t>(i) >= jg.EntNo.size()) return static_cast<R*>(nullptr);
+  const TZarEntNo& e = jg.EntNo[static_cast<size_t>(i)];
+  if (e.yn != zar::KindNo(K)) return static_cast<R*>(nullptr);
+  auto& list = jg.*zar::Kind<K>::list;
+  if (e.no < 0 || e.no >= jg.*zar::Kind<K>::count || static_cast<size_t>(e.no) >= list.size())
+    return static_cast<R*>(nullptr);
+  return &list[static_cast<size_t>(e.no)];
+}
+
+}  // namespace
+
+template <zar::EntKind K>
+zar::RecordOf<K>* zar::EntityAt(TJGdata& jg, int32_t i) {
+  return Lookup<K>(jg, i);
+}
+
+template <zar::EntKind K>
+const zar::RecordOf<K>* zar::EntityAt(const TJGdata& jg, int32_t i) {
+  return Lookup<K>(jg, i);
+}
+
+#define TZ37_ENTITY_AT(K)                                                       \
+  template zar::RecordOf<zar::EntKind::K>* zar::EntityAt<zar::EntKind::K>(TJGdata&, int32_t); \
+  template const zar::RecordOf<zar::EntKind::K>* zar::EntityAt<zar::EntKind::K>(const TJGdata&, int32_t);
+TZ37_ENTITY_AT(Line)
+TZ37_ENTITY_AT(Circle)
+TZ37_ENTITY_AT(Arc)
+TZ37_ENTITY_AT(Text)
+TZ37_ENTITY_AT(Point)
+TZ37_ENTITY_AT(Mark)
+TZ37_ENTITY_AT(Dim)
+TZ37_ENTITY_AT(Block)
+TZ37_ENTITY_AT(Solid2)
+TZ37_ENTITY_AT(Solid3)
+TZ37_ENTITY_AT(Solid4)
+TZ37_ENTITY_AT(SolidC)
+TZ37_ENTITY_AT(SolidE)
+TZ37_ENTITY_AT(SolidO)
+TZ37_ENTITY_AT(SolidG)
+#undef TZ37_ENTITY_AT
