@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -519,12 +520,36 @@ void ExpectFieldsCoverRecord(const char* name) {
 }
 
 TEST(KindTable, FieldTablesCoverTheirRecords) {
-  zar::ForEachKind([](const auto& row) {
-    using R = typename std::remove_cvref_t<decltype(row)>::Record;
-    ExpectFieldsCoverRecord<R>(row.name.data());
-  });
+  for (int32_t k = 1; k <= 15; ++k) {
+    zar::SwitchKind(static_cast<EntKind>(k), [](auto tag) {
+      using R = zar::RecordOf<decltype(tag)::kind>;
+      ExpectFieldsCoverRecord<R>(std::string(zar::KindName(decltype(tag)::kind)).c_str());
+    });
+  }
   ExpectFieldsCoverRecord<TZarEntLine>("line");
   ExpectFieldsCoverRecord<TZarEntText>("text");
+}
+
+// The kind names and record types a generic tool or another language's binding goes by.
+TEST(KindTable, NamesAndRecordTypesOfTheKinds) {
+  static_assert(std::is_same_v<zar::RecordOf<EntKind::Line>, TZarEntLine>);
+  static_assert(std::is_same_v<zar::RecordOf<EntKind::Point>, TZarEntPnt>);
+  static_assert(std::is_same_v<zar::RecordOf<EntKind::Block>, TZarEntBlk>);
+  static_assert(std::is_same_v<zar::RecordOf<EntKind::SolidE>, TZarEntSldC>);
+  static_assert(std::is_same_v<zar::RecordOf<EntKind::SolidG>, TZarEntSldD>);
+  const char* const names[] = {"Line",   "Circle", "Arc",    "Text",   "Point",
+                               "Mark",   "Dim",    "Block",  "Solid2", "Solid3",
+                               "Solid4", "SolidC", "SolidE", "SolidO", "SolidG"};
+  for (int32_t k = 1; k <= 15; ++k) {
+    EXPECT_EQ(zar::KindName(static_cast<EntKind>(k)), names[k - 1]);
+    EntKind seen{};
+    EXPECT_TRUE(zar::SwitchKind(static_cast<EntKind>(k), [&](auto tag) { seen = tag.kind; }));
+    EXPECT_EQ(seen, static_cast<EntKind>(k));
+  }
+  for (const int32_t k : {0, 16, -1}) {
+    EXPECT_EQ(zar::KindName(static_cast<EntKind>(k)), "") << k;
+    EXPECT_FALSE(zar::SwitchKind(static_cast<EntKind>(k), [](auto) {})) << k;
+  }
 }
 
 }  // namespace
