@@ -76,6 +76,10 @@ struct RecordFields;
 
 /// @cond DETAIL
 namespace detail {
+// The fields' tables are partial specialisations, instantiated only for the records a
+// file uses: an include of this header pays for none of them.
+template <class T, class U>
+concept Is = std::is_same_v<T, U>;
 template <class R, class T>
 constexpr Field<R, T> F(T R::*m, FieldRole role, std::string_view name) {
   return {m, role, name};
@@ -89,9 +93,9 @@ using enum FieldRole;
 /// @endcond
 
 /// Fields of TZarEntLine.
-template <>
-struct RecordFields<TZarEntLine> {
-  using R = TZarEntLine;  ///< The record type.
+template <detail::Is<TZarEntLine> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::CrvNo, detail::Code, "CrvNo"),
@@ -102,9 +106,9 @@ struct RecordFields<TZarEntLine> {
 };
 
 /// Fields of TZarEntCircle.
-template <>
-struct RecordFields<TZarEntCircle> {
-  using R = TZarEntCircle;  ///< The record type.
+template <detail::Is<TZarEntCircle> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::cx, detail::X, "cx"),
@@ -114,9 +118,9 @@ struct RecordFields<TZarEntCircle> {
 };
 
 /// Fields of TZarEntArc.
-template <>
-struct RecordFields<TZarEntArc> {
-  using R = TZarEntArc;  ///< The record type.
+template <detail::Is<TZarEntArc> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::cx, detail::X, "cx"),
@@ -128,9 +132,9 @@ struct RecordFields<TZarEntArc> {
 };
 
 /// Fields of TZarEntText.
-template <>
-struct RecordFields<TZarEntText> {
-  using R = TZarEntText;  ///< The record type.
+template <detail::Is<TZarEntText> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::no, detail::Code, "no"),
@@ -145,9 +149,9 @@ struct RecordFields<TZarEntText> {
 };
 
 /// Fields of TZarEntPnt.
-template <>
-struct RecordFields<TZarEntPnt> {
-  using R = TZarEntPnt;  ///< The record type.
+template <detail::Is<TZarEntPnt> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{detail::F(&R::att, detail::Attributes, "att"),
                                      detail::F(&R::px, detail::X, "px"),
@@ -157,9 +161,9 @@ struct RecordFields<TZarEntPnt> {
 };
 
 /// Fields of TZarEntMark.
-template <>
-struct RecordFields<TZarEntMark> {
-  using R = TZarEntMark;  ///< The record type.
+template <detail::Is<TZarEntMark> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::px, detail::X, "px"),
@@ -170,9 +174,9 @@ struct RecordFields<TZarEntMark> {
 };
 
 /// Fields of TZarEntDim.
-template <>
-struct RecordFields<TZarEntDim> {
-  using R = TZarEntDim;  ///< The record type.
+template <detail::Is<TZarEntDim> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order; the line and the text have fields of their own.
   static constexpr std::tuple fields{detail::F(&R::att, detail::Attributes, "att"),
                                      detail::F(&R::lin, detail::Part, "lin"),
@@ -188,9 +192,9 @@ struct RecordFields<TZarEntDim> {
 };
 
 /// Fields of TZarEntBlk.
-template <>
-struct RecordFields<TZarEntBlk> {
-  using R = TZarEntBlk;  ///< The record type.
+template <detail::Is<TZarEntBlk> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::px, detail::X, "px"),
@@ -200,9 +204,9 @@ struct RecordFields<TZarEntBlk> {
 };
 
 /// Fields of TZarEntSld2.
-template <>
-struct RecordFields<TZarEntSld2> {
-  using R = TZarEntSld2;  ///< The record type.
+template <detail::Is<TZarEntSld2> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::Color, detail::Colour, "Color"),
@@ -213,9 +217,9 @@ struct RecordFields<TZarEntSld2> {
 };
 
 /// Fields of TZarEntSld3.
-template <>
-struct RecordFields<TZarEntSld3> {
-  using R = TZarEntSld3;  ///< The record type.
+template <detail::Is<TZarEntSld3> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::Color, detail::Colour, "Color"),
@@ -227,9 +231,9 @@ struct RecordFields<TZarEntSld3> {
 };
 
 /// Fields of TZarEntSld4.
-template <>
-struct RecordFields<TZarEntSld4> {
-  using R = TZarEntSld4;  ///< The record type.
+template <detail::Is<TZarEntSld4> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::Color, detail::Colour, "Color"),
@@ -243,9 +247,9 @@ struct RecordFields<TZarEntSld4> {
 };
 
 /// Fields of TZarEntSldC (kinds 12 and 13).
-template <>
-struct RecordFields<TZarEntSldC> {
-  using R = TZarEntSldC;  ///< The record type.
+template <detail::Is<TZarEntSldC> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::Color, detail::Colour, "Color"),
@@ -259,9 +263,9 @@ struct RecordFields<TZarEntSldC> {
 };
 
 /// Fields of TZarEntSldD (kinds 14 and 15).
-template <>
-struct RecordFields<TZarEntSldD> {
-  using R = TZarEntSldD;  ///< The record type.
+template <detail::Is<TZarEntSldD> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::Color, detail::Colour, "Color"),
