@@ -168,6 +168,28 @@ TEST(SendChosen, SendsTheChosenEntriesAsTheseLines) {
   }
 }
 
+// Of the arc solids only kind 13 sends its width, as the two-point solid does; the width
+// line goes out once, before the first entity that sends it.
+TEST(SendChosen, OnlyTheSeSolidAmongTheArcSolidsSendsItsWidth) {
+  for (const auto& [drawing, lines] : {
+           std::pair<const char*, Lines>{
+               "lw7\r\nsc 1 2 3 4 5 6 7 5\r\nse 11 12 13 14 15 16 17 100\r\n",
+               {"lg0", "ly0", "lc1", "sc 1 2 3 4 5 6 7 5", "lw7", "se 11 12 13 14 15 16 17 100"}},
+           std::pair<const char*, Lines>{
+               "lw7\r\nso 1 2 3 4 5 6 7 2\r\nsg 11 12 13 14 15 16 17 12\r\nsl 1 2 3 4\r\n",
+               {"lg0", "ly0", "lc1", "so 1 2 3 4 5 6 7 2", "sg 11 12 13 14 15 16 17 12", "lw7",
+                "sl 1 2 3 4"}}}) {
+    tztest::ScratchDir dir;
+    tztest::WriteBytes(dir.path() / "w.zar", drawing);
+    TJGdata jg;
+    ASSERT_TRUE(jg.OpenTempFile(dir.file("w.zar")));
+    jg.S_Init();
+    EXPECT_EQ(Sent(jg, [](TJGdata& j) { j.S_EntIf(nullptr, -1, -1, -1, -1, -1, -1, -1, -1); }),
+              lines)
+        << drawing;
+  }
+}
+
 // S_EntOne sends entry i alone: its layer, the attribute lines its kind takes, its command.
 TEST(SendOne, EachEntryGoesOutAsItsOwnCommand) {
   const Lines tails[] = {

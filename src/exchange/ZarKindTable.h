@@ -140,9 +140,10 @@ inline int32_t CountOf(const TJGdata& j, int32_t yn) {
 
 // Record no of kind K, or null when no lies outside 0..count - 1: the spare capacity
 // beyond the count holds no entity.
-template <EntKind K>
-const typename Kind<K>::Record* RecordAt(const TJGdata& j, int32_t no) {
-  const auto& list = j.*Kind<K>::list;
+template <EntKind K, class J>
+  requires std::is_same_v<std::remove_const_t<J>, TJGdata>
+auto* RecordAt(J& j, int32_t no) {
+  auto& list = j.*Kind<K>::list;
   return no >= 0 && no < j.*Kind<K>::count && static_cast<size_t>(no) < list.size()
              ? &list[static_cast<size_t>(no)]
              : nullptr;

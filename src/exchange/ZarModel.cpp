@@ -1,11 +1,10 @@
 // The drawing model: construction, reset, release and registration of entities.
 #include <algorithm>
-#include <type_traits>
 
 #include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
 #include "exchange/ZarKindTable.h"
-#include "exchange/ZarRules.h"
+#include "exchange/ZarRanges.h"
 
 namespace {
 
@@ -151,17 +150,12 @@ void zar::MoveEntities(TJGdata& jg, double dx, double dy) {
 
 namespace {
 
-// The check and the lookup of EntityAt: the entry, its kind, then its place in the list.
+// The check and the lookup of EntityAt: the entry and its kind, then its place in the list.
 template <zar::EntKind K, class J>
 auto* Lookup(J& jg, int32_t i) {
-  using R = std::conditional_t<std::is_const_v<J>, const zar::RecordOf<K>, zar::RecordOf<K>>;
-  if (i < 0 || i >= jg.EntN || static_cast<size_t>(i) >= jg.EntNo.size()) return static_cast<R*>(nullptr);
-  const TZarEntNo& e = jg.EntNo[static_cast<size_t>(i)];
-  if (e.yn != zar::KindNo(K)) return static_cast<R*>(nullptr);
-  auto& list = jg.*zar::Kind<K>::list;
-  if (e.no < 0 || e.no >= jg.*zar::Kind<K>::count || static_cast<size_t>(e.no) >= list.size())
-    return static_cast<R*>(nullptr);
-  return &list[static_cast<size_t>(e.no)];
+  const bool named = i >= 0 && i < jg.EntN && static_cast<size_t>(i) < jg.EntNo.size() &&
+                     jg.EntNo[static_cast<size_t>(i)].yn == zar::KindNo(K);
+  return zar::RecordAt<K>(jg, named ? jg.EntNo[static_cast<size_t>(i)].no : -1);
 }
 
 }  // namespace
