@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "KindLists.h"
 #include "TestUtil.h"
 #include <tz37/exchange/ZarEntities.h>
 #include "app/Unit1.h"
@@ -49,8 +50,7 @@ struct ModelFill {
   // A record of kind K.
   template <zar::EntKind K>
   auto& Add() {
-    auto& list = jg.*zar::Kind<K>::list;
-    int32_t& n = jg.*zar::Kind<K>::count;
+    auto [list, n] = tztest::ListOf<K>(jg);
     if (static_cast<size_t>(n) >= list.size()) list.resize(list.size() + 1000);
     Index(zar::KindNo(K), n);
     return list[static_cast<size_t>(n++)];

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "QuadCases.h"
 #include "ZarProbe.h"
@@ -472,9 +473,9 @@ TEST(BuilderAdders, RecordsTakeTheWorkingAttributesAndTheirOwnFields) {
   j.A_Solid3(1, 2, 3, 4, 5, 7);
   j.A_Solid4(1, 2, 3, 4, 5, 7, 8, 9);
   j.A_SolidC(1, 2, 3, 4, 5, 6, 7, 100);
-  j.A_SolidD(1, 2, 3, 4, 5, 6, 7, 100);
+  j.A_SolidD(11, 12, 13, 14, 15, 16, 17, 0);
   j.A_SolidO(1, 2, 3, 4, 5, 6, 7, 2);
-  j.A_SolidG(1, 2, 3, 4, 5, 6, 7, 2);
+  j.A_SolidG(11, 12, 13, 14, 15, 16, 17, 12);
 
   using enum zar::EntKind;
   const zar::EntKind kinds[] = {Line,   Line,   Circle, Arc,    Point,  Mark,  Solid2,
@@ -484,6 +485,12 @@ TEST(BuilderAdders, RecordsTakeTheWorkingAttributesAndTheirOwnFields) {
     EXPECT_EQ(zar::KindNo(kinds[i]), j.EntNo[static_cast<size_t>(i)].yn) << i;
     EXPECT_EQ(i == 1 ? 1 : 0, j.EntNo[static_cast<size_t>(i)].no) << i;
   }
+  // Each adder fills its own list, named here, not looked up.
+  const int32_t counts[] = {j.EntLineN, j.EntCircN, j.EntArcN,  j.EntTextN, j.EntPntN,
+                            j.EntMarkN, j.EntDimN,  j.EntBlkN,  j.EntSld2N, j.EntSld3N,
+                            j.EntSld4N, j.EntSldCN, j.EntSldEN, j.EntSldON, j.EntSldGN};
+  const int32_t added[] = {2, 1, 1, 0, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1};
+  for (int k = 0; k < 15; ++k) ASSERT_EQ(added[k], counts[k]) << "count of kind " << k + 1;
 
   for (int k = 0; k < 2; ++k) {
     const TZarEntLine& l = j.EntLine[static_cast<size_t>(k)];
@@ -539,19 +546,19 @@ TEST(BuilderAdders, RecordsTakeTheWorkingAttributesAndTheirOwnFields) {
   EXPECT_EQ(9, s4.y4);
 
   // Arc solids store he, ka, sa, da in record order from parameters ah, aka, asa, ada.
-  for (const TZarEntSldC* s : {&j.EntSldC[0], &j.EntSldE[0]}) {
+  for (const auto& [s, first, fl] : {std::tuple{&j.EntSldC[0], 1, 100}, {&j.EntSldE[0], 11, 0}}) {
     EXPECT_ATTR_EQ(w, s->att);
     EXPECT_EQ(scol, s->Color);
     const double v[] = {s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da};
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(k + 1, v[k]) << "arc solid value " << k;
-    EXPECT_EQ(100, s->fl);
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(first + k, v[k]) << "arc solid value " << k;
+    EXPECT_EQ(fl, s->fl);
   }
-  for (const TZarEntSldD* s : {&j.EntSldO[0], &j.EntSldG[0]}) {
+  for (const auto& [s, first, ri] : {std::tuple{&j.EntSldO[0], 1, 2}, {&j.EntSldG[0], 11, 12}}) {
     EXPECT_ATTR_EQ(w, s->att);
     EXPECT_EQ(scol, s->Color);
-    const double v[] = {s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->ri};
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(k + 1, v[k]) << "ring solid value " << k;
-    EXPECT_EQ(2, s->ri);
+    const double v[] = {s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da};
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(first + k, v[k]) << "ring solid value " << k;
+    EXPECT_EQ(ri, s->ri);
   }
   // The builder never clears the one-shot attributes.
   EXPECT_EQ(9, p.w_Attr());

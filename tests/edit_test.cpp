@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -101,39 +102,121 @@ TEST(SendChosen, KeepingEverythingSendsExactlyTheBulkSends) {
   }
 }
 
-// The filtered sends against the bulk sends of a model whose index holds only the kept
-// entries, edited by hand.
-TEST(SendChosen, SendsWhatTheBulkSendsSendForAnIndexOfTheKeptEntries) {
+// One entity of every kind (index entries 0..16: the two lines of polyline 1, circle, arc,
+// text, point, mark, dimension, the seven solids, a loose line, the line of polyline 2),
+// with values that differ field by field, so that a line sent from the wrong list, with
+// the wrong keyword or with two values swapped shows in the literal lines below.
+constexpr const char* kDistinct =
+    "pl\r\n1 2 3 4\r\n3 4 5 6\r\n#\r\n"
+    "ci 7 8 9\r\nci 1 2 3 4 5 6 7\r\ncn$<F>\r\nch 1 2 3 4 \"t\r\npt 5 6\r\npt 1 2 3 4 5\r\n"
+    "msg\r\n1 2 3 4\r\ncs 5 6 7 8 \"d\r\n"
+    "sl 1 2 3 4\r\nsl 1 2 3 4 5 7\r\nsl 1 2 3 4 5 7 8 9\r\n"
+    "sc 1 2 3 4 5 6 7 5\r\nse 11 12 13 14 15 16 17 100\r\nso 1 2 3 4 5 6 7 2\r\n"
+    "sg 11 12 13 14 15 16 17 12\r\n7 8 9 10\r\npl\r\n9 9 8 8\r\n#\r\n";
+
+Lines SentFromDistinct(const std::function<void(TJGdata&)>& run) {
+  tztest::ScratchDir dir;
+  tztest::WriteBytes(dir.path() / "d.zar", kDistinct);
+  TJGdata jg;
+  EXPECT_TRUE(jg.OpenTempFile(dir.file("d.zar")));
+  EXPECT_EQ(jg.EntN, 17);
+  jg.S_Init();
+  return Sent(jg, run);
+}
+
+TEST(SendChosen, SendsTheChosenEntriesAsTheseLines) {
   struct Case {
     const char* name;
-    std::function<bool(const TZarEntNo&, int32_t)> keep;
+    bool grouped;
+    std::function<bool(int32_t)> keep;
+    Lines lines;
   };
-  const std::vector<Case> cases = {
-      {"no texts", [](const TZarEntNo& e, int32_t) { return e.yn != 4; }},
-      {"every other", [](const TZarEntNo&, int32_t i) { return i % 2 == 0; }},
-      {"lines only", [](const TZarEntNo& e, int32_t) { return e.yn == 1; }},
-      {"second segment of each polyline left out",
-       [](const TZarEntNo& e, int32_t i) { return !(e.yn == 1 && (i == 1 || i == 19)); }},
-      {"nothing", [](const TZarEntNo&, int32_t) { return false; }},
+  const Lines start = {"lg0", "ly0", "lc1", "lt1"};
+  auto with = [&](Lines tail) {
+    Lines l = start;
+    l.insert(l.end(), tail.begin(), tail.end());
+    return l;
+  };
+  const Case cases[] = {
+      {"odd entries", false, [](int32_t i) { return i % 2 == 1; },
+       with({"3 4 5 6", "ci 1 2 3 4 5 6 7", "pn1", "pt 5 6", "cn1", "cc0", "cn\"$<F>", "msg",
+             "1 2 3 4", "cs 5 6 7 8 \"d", "sl 1 2 3 4 5 7", "sc 1 2 3 4 5 6 7 5",
+             "so 1 2 3 4 5 6 7 2", "7 8 9 10"})},
+      {"even entries", false, [](int32_t i) { return i % 2 == 0; },
+       with({"1 2 3 4", "ci 7 8 9", "cn1", "cc0", "cn\"$<F>", "ch 1 2 3 4 \"t", "pn1",
+             "pt 1 2 3 4 5", "sl 1 2 3 4", "sl 1 2 3 4 5 7 8 9", "se 11 12 13 14 15 16 17 100",
+             "sg 11 12 13 14 15 16 17 12", "9 9 8 8"})},
+      {"odd entries and the first, polylines last", true,
+       [](int32_t i) { return i % 2 == 1 || i == 0; },
+       with({"ci 1 2 3 4 5 6 7", "pn1", "pt 5 6", "cn1", "cc0", "cn\"$<F>", "msg", "1 2 3 4",
+             "cs 5 6 7 8 \"d", "sl 1 2 3 4 5 7", "sc 1 2 3 4 5 6 7 5", "so 1 2 3 4 5 6 7 2",
+             "7 8 9 10", "pl", "1 2 3 4", "3 4 5 6", "#"})},
+      {"the solids and polyline 2, polylines last", true,
+       [](int32_t i) { return i >= 8; },
+       {"lg0", "ly0", "lc1", "sl 1 2 3 4", "sl 1 2 3 4 5 7", "sl 1 2 3 4 5 7 8 9",
+        "sc 1 2 3 4 5 6 7 5", "se 11 12 13 14 15 16 17 100", "so 1 2 3 4 5 6 7 2",
+        "sg 11 12 13 14 15 16 17 12", "lt1", "7 8 9 10", "pl", "9 9 8 8", "#"}},
+      {"nothing", false, [](int32_t) { return false; }, {"lg0", "ly0"}},
   };
   for (const Case& c : cases) {
-    for (const bool grouped : {false, true}) {
-      Drawing filtered, reduced;
-      KeepOnly(reduced.jg,
-               [&](int32_t i) { return c.keep(reduced.jg.EntNo[static_cast<size_t>(i)], i); });
-      const Lines expected = Sent(reduced.jg, [&](TJGdata& j) {
-        grouped ? j.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1)
-                : j.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
-      });
-      const auto keep = [&](int32_t i) {
-        return c.keep(filtered.jg.EntNo[static_cast<size_t>(i)], i);
-      };
-      const Lines actual = Sent(filtered.jg, [&](TJGdata& j) {
-        grouped ? j.S_EntIfp(keep, -1, -1, -1, -1, -1, -1, -1, -1)
-                : j.S_EntIf(keep, -1, -1, -1, -1, -1, -1, -1, -1);
-      });
-      EXPECT_EQ(actual, expected) << c.name << (grouped ? ", polylines" : "");
-    }
+    const Lines got = SentFromDistinct([&](TJGdata& j) {
+      const bool done = c.grouped ? j.S_EntIfp(c.keep, -1, -1, -1, -1, -1, -1, -1, -1)
+                                  : j.S_EntIf(c.keep, -1, -1, -1, -1, -1, -1, -1, -1);
+      EXPECT_TRUE(done) << c.name;
+    });
+    EXPECT_EQ(got, c.lines) << c.name;
+  }
+}
+
+// Of the arc solids only kind 13 sends its width, as the two-point solid does; the width
+// line goes out once, before the first entity that sends it.
+TEST(SendChosen, OnlyTheSeSolidAmongTheArcSolidsSendsItsWidth) {
+  for (const auto& [drawing, lines] : {
+           std::pair<const char*, Lines>{
+               "lw7\r\nsc 1 2 3 4 5 6 7 5\r\nse 11 12 13 14 15 16 17 100\r\n",
+               {"lg0", "ly0", "lc1", "sc 1 2 3 4 5 6 7 5", "lw7", "se 11 12 13 14 15 16 17 100"}},
+           std::pair<const char*, Lines>{
+               "lw7\r\nso 1 2 3 4 5 6 7 2\r\nsg 11 12 13 14 15 16 17 12\r\nsl 1 2 3 4\r\n",
+               {"lg0", "ly0", "lc1", "so 1 2 3 4 5 6 7 2", "sg 11 12 13 14 15 16 17 12", "lw7",
+                "sl 1 2 3 4"}}}) {
+    tztest::ScratchDir dir;
+    tztest::WriteBytes(dir.path() / "w.zar", drawing);
+    TJGdata jg;
+    ASSERT_TRUE(jg.OpenTempFile(dir.file("w.zar")));
+    jg.S_Init();
+    EXPECT_EQ(Sent(jg, [](TJGdata& j) { j.S_EntIf(nullptr, -1, -1, -1, -1, -1, -1, -1, -1); }),
+              lines)
+        << drawing;
+  }
+}
+
+// S_EntOne sends entry i alone: its layer, the attribute lines its kind takes, its command.
+TEST(SendOne, EachEntryGoesOutAsItsOwnCommand) {
+  const Lines tails[] = {
+      {"lc1", "lt1", "1 2 3 4"},
+      {"lc1", "lt1", "3 4 5 6"},
+      {"lc1", "lt1", "ci 7 8 9"},
+      {"lc1", "lt1", "ci 1 2 3 4 5 6 7"},
+      {"cn1", "cc0", "cn\"$<F>", "ch 1 2 3 4 \"t"},
+      {"pn1", "pt 5 6"},
+      {"pn1", "pt 1 2 3 4 5"},
+      {"lc1", "lt1", "cn1", "cc0", "cn\"$<F>", "msg", "1 2 3 4", "cs 5 6 7 8 \"d"},
+      {"lc1", "sl 1 2 3 4"},
+      {"lc1", "sl 1 2 3 4 5 7"},
+      {"lc1", "sl 1 2 3 4 5 7 8 9"},
+      {"lc1", "sc 1 2 3 4 5 6 7 5"},
+      {"lc1", "se 11 12 13 14 15 16 17 100"},
+      {"lc1", "so 1 2 3 4 5 6 7 2"},
+      {"lc1", "sg 11 12 13 14 15 16 17 12"},
+      {"lc1", "lt1", "7 8 9 10"},
+      {"lc1", "lt1", "9 9 8 8"},
+  };
+  for (int32_t i = 0; i < 17; ++i) {
+    Lines want = {"lg0", "ly0"};
+    want.insert(want.end(), tails[i].begin(), tails[i].end());
+    EXPECT_EQ(SentFromDistinct([&](TJGdata& j) { j.S_EntOne(i, -1, -1, -1, -1, -1, -1, -1, -1); }),
+              want)
+        << "entry " << i;
   }
 }
 
@@ -459,12 +542,36 @@ void ExpectFieldsCoverRecord(const char* name) {
 }
 
 TEST(KindTable, FieldTablesCoverTheirRecords) {
-  zar::ForEachKind([](const auto& row) {
-    using R = typename std::remove_cvref_t<decltype(row)>::Record;
-    ExpectFieldsCoverRecord<R>(row.name.data());
-  });
+  for (int32_t k = 1; k <= 15; ++k) {
+    zar::SwitchKind(static_cast<EntKind>(k), [](auto tag) {
+      using R = zar::RecordOf<decltype(tag)::kind>;
+      ExpectFieldsCoverRecord<R>(std::string(zar::KindName(decltype(tag)::kind)).c_str());
+    });
+  }
   ExpectFieldsCoverRecord<TZarEntLine>("line");
   ExpectFieldsCoverRecord<TZarEntText>("text");
+}
+
+// The kind names and record types a generic tool or another language's binding goes by.
+TEST(KindTable, NamesAndRecordTypesOfTheKinds) {
+  static_assert(std::is_same_v<zar::RecordOf<EntKind::Line>, TZarEntLine>);
+  static_assert(std::is_same_v<zar::RecordOf<EntKind::Point>, TZarEntPnt>);
+  static_assert(std::is_same_v<zar::RecordOf<EntKind::Block>, TZarEntBlk>);
+  static_assert(std::is_same_v<zar::RecordOf<EntKind::SolidE>, TZarEntSldC>);
+  static_assert(std::is_same_v<zar::RecordOf<EntKind::SolidG>, TZarEntSldD>);
+  const char* const names[] = {"Line",   "Circle", "Arc",    "Text",   "Point",
+                               "Mark",   "Dim",    "Block",  "Solid2", "Solid3",
+                               "Solid4", "SolidC", "SolidE", "SolidO", "SolidG"};
+  for (int32_t k = 1; k <= 15; ++k) {
+    EXPECT_EQ(zar::KindName(static_cast<EntKind>(k)), names[k - 1]);
+    EntKind seen{};
+    EXPECT_TRUE(zar::SwitchKind(static_cast<EntKind>(k), [&](auto tag) { seen = tag.kind; }));
+    EXPECT_EQ(seen, static_cast<EntKind>(k));
+  }
+  for (const int32_t k : {0, 16, -1}) {
+    EXPECT_EQ(zar::KindName(static_cast<EntKind>(k)), "") << k;
+    EXPECT_FALSE(zar::SwitchKind(static_cast<EntKind>(k), [](auto) {})) << k;
+  }
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The drawing model: defaults after construction, block growth, the entity index.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "ZarProbe.h"
 #include <tz37/exchange/ZarGaibu.h>
-#include "exchange/ZarKindTable.h"
 
 namespace {
 
@@ -177,36 +178,101 @@ TEST(Model, DimensionIsOneEntityOfItsOwnKind) {
   EXPECT_EQ(jg.EntNo[0].yn, 7);
 }
 
-// Each row of the kind table binds its number to its own list and count: one record of
-// each kind lands in that list alone, and DataInit empties every list again.
+// One host record of each kind lands in that kind's own list, named here, with its values
+// in their own fields, and DataInit empties every list again. Every value differs from the
+// others, so that two fields or two lists swapped show.
 TEST(Model, EachKindHasItsOwnListAndDataInitEmptiesThemAll) {
+  using V = std::vector<double>;
   struct Row {
     int32_t kind;
     std::u16string record;
+    V values;
+    std::function<V(const TJGdata&)> stored;  // the record's fields, from its named list
   };
   const Row rows[] = {
-      {1, u"0 0 1 0"},           {2, u"ci 0 0 1"},           {3, u"ci 0 0 1 0 90 1 0"},
-      {4, u"ch 0 0 1 0 \"t"},    {5, u"pt 1 2"},             {6, u"pt 1 2 1 0 3"},
-      {8, u"BL 0 0 b"},          {9, u"sl 0 0 1 1"},         {10, u"sl 0 0 1 0 0 1"},
-      {11, u"sl 0 0 1 0 1 1 0 1"}, {12, u"sc 0 0 2 1 0 0 90 5"}, {13, u"se 0 0 2 1 0 0 90 0"},
-      {14, u"so 0 0 2 1 0 0 90 1"}, {15, u"sg 0 0 2 1 0 0 90 1"},
+      {1, u"1 2 3 4", {1, 2, 3, 4},
+       [](const TJGdata& j) { auto& r = j.EntLine[0]; return V{r.x1, r.y1, r.x2, r.y2}; }},
+      {2, u"ci 1 2 3", {1, 2, 3},
+       [](const TJGdata& j) { auto& r = j.EntCirc[0]; return V{r.cx, r.cy, r.cr}; }},
+      {3, u"ci 1 2 3 4 5 6 7", {1, 2, 3, 4, 5, 6, 7},
+       [](const TJGdata& j) {
+         auto& r = j.EntArc[0];
+         return V{r.cx, r.cy, r.cr, r.sa, r.ea, r.he, r.ka};
+       }},
+      {4, u"cv 1 2 3 4 \"t", {1, 1, 2, 3, 4},
+       [](const TJGdata& j) {
+         auto& r = j.EntText[0];
+         return V{double(r.no), r.x1, r.y1, r.x2, r.y2};
+       }},
+      {5, u"pt 1 2", {1, 2}, [](const TJGdata& j) { return V{j.EntPnt[0].px, j.EntPnt[0].py}; }},
+      {6, u"pt 1 2 3 4 5", {1, 2, 3, 4, 5},
+       [](const TJGdata& j) {
+         auto& r = j.EntMark[0];
+         return V{r.px, r.py, r.bai, r.ang, double(r.cod)};
+       }},
+      {8, u"BL 1 2 b", {1, 2}, [](const TJGdata& j) { return V{j.EntBlk[0].px, j.EntBlk[0].py}; }},
+      {9, u"sl 1 2 3 4", {1, 2, 3, 4},
+       [](const TJGdata& j) { auto& r = j.EntSld2[0]; return V{r.x1, r.y1, r.x2, r.y2}; }},
+      {10, u"sl 1 2 3 4 5 7", {1, 2, 3, 4, 5, 7},
+       [](const TJGdata& j) {
+         auto& r = j.EntSld3[0];
+         return V{r.x1, r.y1, r.x2, r.y2, r.x3, r.y3};
+       }},
+      {11, u"sl 1 2 3 4 5 7 8 9", {1, 2, 3, 4, 5, 7, 8, 9},
+       [](const TJGdata& j) {
+         auto& r = j.EntSld4[0];
+         return V{r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4};
+       }},
+      {12, u"sc 1 2 3 4 5 6 7 5", {1, 2, 3, 4, 5, 6, 7, 5},
+       [](const TJGdata& j) {
+         auto& r = j.EntSldC[0];
+         return V{r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, double(r.fl)};
+       }},
+      {13, u"se 11 12 13 14 15 16 17 100", {11, 12, 13, 14, 15, 16, 17, 100},
+       [](const TJGdata& j) {
+         auto& r = j.EntSldE[0];
+         return V{r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, double(r.fl)};
+       }},
+      {14, u"so 1 2 3 4 5 6 7 2", {1, 2, 3, 4, 5, 6, 7, 2},
+       [](const TJGdata& j) {
+         auto& r = j.EntSldO[0];
+         return V{r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri};
+       }},
+      {15, u"sg 11 12 13 14 15 16 17 12", {11, 12, 13, 14, 15, 16, 17, 12},
+       [](const TJGdata& j) {
+         auto& r = j.EntSldG[0];
+         return V{r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri};
+       }},
+  };
+  auto counts = [](const TJGdata& j) {
+    return std::vector<int32_t>{j.EntLineN, j.EntCircN, j.EntArcN,  j.EntTextN, j.EntPntN,
+                                j.EntMarkN, j.EntDimN,  j.EntBlkN,  j.EntSld2N, j.EntSld3N,
+                                j.EntSld4N, j.EntSldCN, j.EntSldEN, j.EntSldON, j.EntSldGN};
+  };
+  auto sizes = [](const TJGdata& j) {
+    return std::vector<size_t>{j.EntLine.size(), j.EntCirc.size(), j.EntArc.size(),
+                               j.EntText.size(), j.EntPnt.size(),  j.EntMark.size(),
+                               j.EntDim.size(),  j.EntBlk.size(),  j.EntSld2.size(),
+                               j.EntSld3.size(), j.EntSld4.size(), j.EntSldC.size(),
+                               j.EntSldE.size(), j.EntSldO.size(), j.EntSldG.size()};
   };
   for (const Row& r : rows) {
+    SCOPED_TRACE(r.kind);
     TJGdata jg;
     TJGdataProbe{jg}.ParseTempLine(r.record);
-    ASSERT_EQ(jg.EntN, 1) << r.kind;
+    ASSERT_EQ(jg.EntN, 1);
     EXPECT_EQ(jg.EntNo[0].yn, r.kind);
     EXPECT_EQ(jg.EntNo[0].no, 0);
-    zar::ForEachKind([&](const auto& row) {
-      const bool mine = row.number == r.kind;
-      EXPECT_EQ(jg.*row.count, mine ? 1 : 0) << row.name << " after kind " << r.kind;
-      EXPECT_EQ((jg.*row.list).size(), mine ? 1000u : 0u) << row.name;
-    });
+    std::vector<int32_t> one(15, 0);
+    one[static_cast<size_t>(r.kind) - 1] = 1;
+    ASSERT_EQ(counts(jg), one);
+    std::vector<size_t> block(15, 0);
+    block[static_cast<size_t>(r.kind) - 1] = 1000;
+    EXPECT_EQ(sizes(jg), block);
+    EXPECT_EQ(r.stored(jg), r.values);
     jg.DataInit();
-    zar::ForEachKind([&](const auto& row) {
-      EXPECT_EQ(jg.*row.count, 0) << row.name;
-      EXPECT_TRUE((jg.*row.list).empty()) << row.name;
-    });
+    EXPECT_EQ(counts(jg), std::vector<int32_t>(15, 0));
+    EXPECT_EQ(sizes(jg), std::vector<size_t>(15, 0));
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "KindLists.h"
 #include "TestUtil.h"
 #include "ZarProbe.h"
 #include <tz37/exchange/ZarGaibu.h>
@@ -1049,10 +1050,14 @@ TEST(ReaderFile, ListsGetRoomForTheKindsALineMayMake) {
       tztest::WriteBytes(dir.path() / "room.zar", bytes);
       TJGdata jg;
       ASSERT_TRUE(jg.OpenTempFile(dir.file("room.zar")));
-      zar::ForEachKind([&](const auto& row) {
-        const bool room = std::find(c.kinds.begin(), c.kinds.end(), row.kind) != c.kinds.end();
-        EXPECT_EQ((jg.*row.list).capacity(), room ? 2000u : 0u) << row.name;
-      });
+      for (int32_t k = 1; k <= 15; ++k) {
+        zar::SwitchKind(static_cast<zar::EntKind>(k), [&](auto tag) {
+          constexpr zar::EntKind K = decltype(tag)::kind;
+          const bool room = std::find(c.kinds.begin(), c.kinds.end(), K) != c.kinds.end();
+          EXPECT_EQ(tztest::ListOf<K>(jg).first.capacity(), room ? 2000u : 0u)
+              << zar::KindName(K);
+        });
+      }
     }
   }
 }

@@ -71,7 +71,7 @@ TEST(Rules, ArcSolidCodes) {
                       {3, false, false}, {1, false, false}, {-100, false, false}};
   for (const Row& r : rows) {
     EXPECT_EQ(zar::IsSolidCCode(r.cod), r.c) << r.cod;
-    EXPECT_EQ(zar::IsSolidDCode(r.cod), r.d) << r.cod;
+    EXPECT_EQ(zar::IsSolidECode(r.cod), r.d) << r.cod;
   }
 }
 

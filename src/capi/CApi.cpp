@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "capi/Utf8.h"
+#include "exchange/ZarKindTable.h"
 
 struct tz37_model {
   std::unique_ptr<TJGdata> jg = std::make_unique<TJGdata>();
@@ -51,32 +52,28 @@ struct KindRef {
   int32_t TJGdata::*count;
 };
 
-// Calls f(KindRef) for kind number `kind`; false, without a call, outside 1..15.
+// Calls f(KindRef) for kind number `kind`, through the library's one switch over the kinds
+// and its kind table; false, without a call, outside 1..15.
 template <class F>
 bool WithKindNo(int kind, F&& f) {
-  switch (kind) {
-    case 1: f(KindRef<EntKind::Line, TZarEntLine>{&TJGdata::EntLine, &TJGdata::EntLineN}); return true;
-    case 2: f(KindRef<EntKind::Circle, TZarEntCircle>{&TJGdata::EntCirc, &TJGdata::EntCircN}); return true;
-    case 3: f(KindRef<EntKind::Arc, TZarEntArc>{&TJGdata::EntArc, &TJGdata::EntArcN}); return true;
-    case 4: f(KindRef<EntKind::Text, TZarEntText>{&TJGdata::EntText, &TJGdata::EntTextN}); return true;
-    case 5: f(KindRef<EntKind::Point, TZarEntPnt>{&TJGdata::EntPnt, &TJGdata::EntPntN}); return true;
-    case 6: f(KindRef<EntKind::Mark, TZarEntMark>{&TJGdata::EntMark, &TJGdata::EntMarkN}); return true;
-    case 7: f(KindRef<EntKind::Dim, TZarEntDim>{&TJGdata::EntDim, &TJGdata::EntDimN}); return true;
-    case 8: f(KindRef<EntKind::Block, TZarEntBlk>{&TJGdata::EntBlk, &TJGdata::EntBlkN}); return true;
-    case 9: f(KindRef<EntKind::Solid2, TZarEntSld2>{&TJGdata::EntSld2, &TJGdata::EntSld2N}); return true;
-    case 10: f(KindRef<EntKind::Solid3, TZarEntSld3>{&TJGdata::EntSld3, &TJGdata::EntSld3N}); return true;
-    case 11: f(KindRef<EntKind::Solid4, TZarEntSld4>{&TJGdata::EntSld4, &TJGdata::EntSld4N}); return true;
-    case 12: f(KindRef<EntKind::SolidC, TZarEntSldC>{&TJGdata::EntSldC, &TJGdata::EntSldCN}); return true;
-    case 13: f(KindRef<EntKind::SolidE, TZarEntSldC>{&TJGdata::EntSldE, &TJGdata::EntSldEN}); return true;
-    case 14: f(KindRef<EntKind::SolidO, TZarEntSldD>{&TJGdata::EntSldO, &TJGdata::EntSldON}); return true;
-    case 15: f(KindRef<EntKind::SolidG, TZarEntSldD>{&TJGdata::EntSldG, &TJGdata::EntSldGN}); return true;
-    default: return false;
-  }
+  if (kind < 1 || kind > zar::kKindCount) return false;
+  return zar::SwitchKind(static_cast<EntKind>(kind), [&](auto tag) {
+    using Row = zar::Kind<decltype(tag)::kind>;
+    f(KindRef<Row::kind, typename Row::Record>{Row::list, Row::count});
+  });
 }
 
 constexpr std::array<const char*, 16> kKindNames = {
     nullptr, "Line",   "Circle", "Arc",    "Text",   "Point",  "Mark",   "Dim",
     "Block", "Solid2", "Solid3", "Solid4", "SolidC", "SolidE", "SolidO", "SolidG"};
+
+// The names handed out as C strings are the library's own.
+constexpr bool NamesAreTheLibrarys() {
+  for (int k = 1; k <= zar::kKindCount; ++k)
+    if (zar::KindName(static_cast<EntKind>(k)) != kKindNames[static_cast<size_t>(k)]) return false;
+  return true;
+}
+static_assert(NamesAreTheLibrarys());
 
 // The builder's adder of each kind, from the kind's values in the order of its command
 // (RecordFields<R>::values, the text aside).

@@ -7,7 +7,7 @@
 #include "exchange/ZarCmdText.h"
 #include <tz37/exchange/ZarColour.h>
 #include <tz37/exchange/ZarGaibu.h>
-#include "exchange/ZarRules.h"
+#include "exchange/ZarRanges.h"
 #include <tz37/util/MyFunc.h>
 
 using namespace tz37;

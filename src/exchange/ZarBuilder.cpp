@@ -34,6 +34,12 @@ void AddWithAttr(TJGdata& j, const TZarEntAttr at, Add add) {
 
 }  // namespace
 
+template <zar::EntKind K, class... V>
+void TJGdata::AddEnt(V... v) {
+  if (!zar::Sendable<K>(v...)) return;
+  zar::SetValues(AppendEnt<K>(), std::move(v)...);
+}
+
 // --- Setters ---------------------------------------------------------------------------
 
 void TJGdata::A_LGrp(int32_t lgrp) { w_LGrp = lgrp; }
@@ -116,9 +122,7 @@ int32_t TJGdata::A_PLineStart() {
 void TJGdata::A_PLineEnd() { a_CrvFl = false; }
 
 void TJGdata::A_Ten(double ax, double ay) {
-  TZarEntPnt& r = AppendEnt<zar::EntKind::Point>();
-  zar::SetValues(r, ax, ay);
-  r.att.Col = w_PtCol;
+  AddEnt<zar::EntKind::Point>(ax, ay);
 }
 
 void TJGdata::A_Ten(const TZarEntAttr& at, double ax, double ay) {
@@ -126,11 +130,7 @@ void TJGdata::A_Ten(const TZarEntAttr& at, double ax, double ay) {
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
-  acod = zar::MarkCode(acod);
-  abai = zar::MarkScale(abai);
-  TZarEntMark& r = AppendEnt<zar::EntKind::Mark>();
-  zar::SetValues(r, ax, ay, abai, aang, acod);
-  r.att.Col = w_PtCol;
+  AddEnt<zar::EntKind::Mark>(ax, ay, zar::MarkScale(abai), aang, zar::MarkCode(acod));
 }
 
 void TJGdata::A_Mark(const TZarEntAttr& at, double ax, double ay, double abai, double aang,
@@ -139,8 +139,7 @@ void TJGdata::A_Mark(const TZarEntAttr& at, double ax, double ay, double abai, d
 }
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
-  if (!zar::Sendable<zar::EntKind::Circle>(ax, ay, ar)) return;
-  zar::SetValues(AppendEnt<zar::EntKind::Circle>(), ax, ay, ar);
+  AddEnt<zar::EntKind::Circle>(ax, ay, ar);
 }
 
 void TJGdata::A_Circle(const TZarEntAttr& at, double ax, double ay, double ar) {
@@ -150,8 +149,7 @@ void TJGdata::A_Circle(const TZarEntAttr& at, double ax, double ay, double ar) {
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
   if (zar::NearZero(ah)) ah = 1.0;
-  if (!zar::Sendable<zar::EntKind::Arc>(ax, ay, ar, asa, aea, ah, aka)) return;
-  zar::SetValues(AppendEnt<zar::EntKind::Arc>(), ax, ay, ar, asa, aea, ah, aka);
+  AddEnt<zar::EntKind::Arc>(ax, ay, ar, asa, aea, ah, aka);
 }
 
 void TJGdata::A_Arc(const TZarEntAttr& at, double ax, double ay, double ar, double asa, double aea,
@@ -161,11 +159,8 @@ void TJGdata::A_Arc(const TZarEntAttr& at, double ax, double ay, double ar, doub
 
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
                      const std::u16string& am) {
-  if (!zar::Sendable<zar::EntKind::Text>(ano, ax1, ay1, ax2, ay2, am)) return;
-  std::u16string st = am;  // am may be a stored text that the append below moves
-  TZarEntText& r = AppendEnt<zar::EntKind::Text>();
-  SetTextAttr(r);
-  zar::SetValues(r, zar::TextNo(ano), ax1, ay1, ax2, ay2, std::move(st));
+  // The text goes in as a copy: am may be a stored text that the append moves.
+  AddEnt<zar::EntKind::Text>(zar::TextNo(ano), ax1, ay1, ax2, ay2, am);
 }
 
 void TJGdata::A_Text(const TZarEntAttr& at, int32_t ano, double ax1, double ay1, double ax2,
@@ -204,10 +199,7 @@ void TJGdata::A_Dim(const TZarEntAttr& at, double lx1, double ly1, double lx2, d
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
-  if (!zar::Sendable<zar::EntKind::Solid2>(ax1, ay1, ax2, ay2)) return;
-  TZarEntSld2& r = AppendEnt<zar::EntKind::Solid2>();
-  r.Color = w_SlCol;
-  zar::SetValues(r, ax1, ay1, ax2, ay2);
+  AddEnt<zar::EntKind::Solid2>(ax1, ay1, ax2, ay2);
 }
 
 void TJGdata::A_Solid2(const TZarEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
@@ -215,10 +207,7 @@ void TJGdata::A_Solid2(const TZarEntAttr& at, double ax1, double ay1, double ax2
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-  if (!zar::Sendable<zar::EntKind::Solid3>(ax1, ay1, ax2, ay2, ax3, ay3)) return;
-  TZarEntSld3& r = AppendEnt<zar::EntKind::Solid3>();
-  r.Color = w_SlCol;
-  zar::SetValues(r, ax1, ay1, ax2, ay2, ax3, ay3);
+  AddEnt<zar::EntKind::Solid3>(ax1, ay1, ax2, ay2, ax3, ay3);
 }
 
 void TJGdata::A_Solid3(const TZarEntAttr& at, double ax1, double ay1, double ax2, double ay2,
@@ -228,18 +217,14 @@ void TJGdata::A_Solid3(const TZarEntAttr& at, double ax1, double ay1, double ax2
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                        double ax4, double ay4) {
-  // The reduction itself is the rule (SendRule<Solid4>); a triangle is added as one.
-  const double x[4] = {ax1, ax2, ax3, ax4};
-  const double y[4] = {ay1, ay2, ay3, ay4};
-  const zar::QuadReduction q = zar::ReduceQuad(x, y);
-  if (q.corners == 0) return;
-  if (q.corners == 3) {
-    A_Solid3(x[q.a], y[q.a], x[q.b], y[q.b], x[q.c], y[q.c]);
-    return;
-  }
-  TZarEntSld4& r = AppendEnt<zar::EntKind::Solid4>();
-  r.Color = w_SlCol;
-  zar::SetValues(r, ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
+  // A quadrilateral that comes out as a triangle is added as one.
+  zar::WithQuad(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4, [&](auto tag, auto... v) {
+    if constexpr (decltype(tag)::kind == zar::EntKind::Solid3) {
+      A_Solid3(v...);
+    } else {
+      AddEnt<zar::EntKind::Solid4>(v...);
+    }
+  });
 }
 
 void TJGdata::A_Solid4(const TZarEntAttr& at, double ax1, double ay1, double ax2, double ay2,
@@ -258,10 +243,7 @@ void TJGdata::A_Solid4(const TZarEntAttr& at, double ax1, double ay1, double ax2
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
-  if (!zar::Sendable<zar::EntKind::SolidC>(ax, ay, ar, ah, aka, asa, ada, acod)) return;
-  auto& r = AppendEnt<zar::EntKind::SolidC>();
-  r.Color = w_SlCol;
-  zar::SetValues(r, ax, ay, ar, ah, aka, asa, ada, acod);
+  AddEnt<zar::EntKind::SolidC>(ax, ay, ar, ah, aka, asa, ada, acod);
 }
 
 void TJGdata::A_SolidC(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
@@ -272,10 +254,7 @@ void TJGdata::A_SolidC(const TZarEntAttr& at, double ax, double ay, double ar, d
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
-  if (!zar::Sendable<zar::EntKind::SolidE>(ax, ay, ar, ah, aka, asa, ada, acod)) return;
-  auto& r = AppendEnt<zar::EntKind::SolidE>();
-  r.Color = w_SlCol;
-  zar::SetValues(r, ax, ay, ar, ah, aka, asa, ada, acod);
+  AddEnt<zar::EntKind::SolidE>(ax, ay, ar, ah, aka, asa, ada, acod);
 }
 
 void TJGdata::A_SolidD(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
@@ -286,10 +265,7 @@ void TJGdata::A_SolidD(const TZarEntAttr& at, double ax, double ay, double ar, d
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  if (!zar::Sendable<zar::EntKind::SolidO>(ax, ay, ar, ah, aka, asa, ada, ari)) return;
-  auto& r = AppendEnt<zar::EntKind::SolidO>();
-  r.Color = w_SlCol;
-  zar::SetValues(r, ax, ay, ar, ah, aka, asa, ada, ari);
+  AddEnt<zar::EntKind::SolidO>(ax, ay, ar, ah, aka, asa, ada, ari);
 }
 
 void TJGdata::A_SolidO(const TZarEntAttr& at, double ax, double ay, double ar, double ah,
@@ -300,10 +276,7 @@ void TJGdata::A_SolidO(const TZarEntAttr& at, double ax, double ay, double ar, d
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  if (!zar::Sendable<zar::EntKind::SolidG>(ax, ay, ar, ah, aka, asa, ada, ari)) return;
-  auto& r = AppendEnt<zar::EntKind::SolidG>();
-  r.Color = w_SlCol;
-  zar::SetValues(r, ax, ay, ar, ah, aka, asa, ada, ari);
+  AddEnt<zar::EntKind::SolidG>(ax, ay, ar, ah, aka, asa, ada, ari);
 }
 
 void TJGdata::A_SolidG(const TZarEntAttr& at, double ax, double ay, double ar, double ah,

@@ -2,6 +2,7 @@
 // for a polyline); degenerate geometry sends nothing, and neither does an entity with a
 // number that is not finite (zar::AppendFields refuses it).
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,8 +11,8 @@
 #include <utility>
 
 #include "exchange/ZarCmdText.h"
-#include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
+#include "exchange/ZarKindTable.h"
 #include "exchange/ZarRules.h"
 #include <tz37/util/MyFunc.h>
 
@@ -57,28 +58,43 @@ void AppendQuoted(std::u16string& line, std::u16string_view text) {
   zar::AppendFreeText(line, text);
 }
 
-// The arc solids share one line form after the keyword: seven numbers, then the code or
-// the inner radius. False, as zar::AppendFields, when a number is not finite.
-template <class Last>
-bool AppendArcSolid(std::u16string& line, double x, double y, double r, double h, double ka,
-                    double sa, double da, Last last) {
-  if constexpr (std::is_same_v<Last, int32_t>) {
-    if (!zar::AppendFields(line, x, y, r, h, ka, sa, da)) return false;
-    line += u' ';
-    AppendIntStr(line, last);
-    return true;
-  } else {
-    return zar::AppendFields(line, x, y, r, h, ka, sa, da, last);
-  }
+// The values of a command line after its keyword, separated by single spaces: numbers as
+// the host's numbers, an integer (an arc solid's code) as an integer. False when a number
+// is not finite; the caller then sends nothing.
+template <class... V>
+bool AppendValues(std::u16string& line, const V&... v) {
+  bool ok = true;
+  bool first = true;
+  auto one = [&](const auto& x) {
+    if (!first) line += u' ';
+    first = false;
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(x)>, int32_t>) {
+      AppendIntStr(line, x);
+    } else {
+      ok = ok && std::isfinite(x);
+      if (ok) AppendFloatStr(line, x);
+    }
+  };
+  (one(v), ...);
+  return ok;
+}
+
+// The command of kind K for the values of its record (RecordFields<R>::values): its
+// keyword, then the values. False, with nothing sent, when the send rule fails or a number
+// is not finite.
+template <EntKind K, class... V>
+bool SendValues(TJGdata& j, const V&... v) {
+  if (!zar::Sendable<K>(v...)) return false;
+  std::u16string& line = NewLine(kKeyword<K>);
+  if (!AppendValues(line, v...)) return false;
+  j.SendMem(line);
+  return true;
 }
 
 }  // namespace
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
-  if (!zar::Sendable<EntKind::Line>(x1, y1, x2, y2)) return DropAttrLines();
-  std::u16string& line = NewLine(kKeyword<EntKind::Line>);
-  if (!zar::AppendFields(line, x1, y1, x2, y2)) return DropAttrLines();
-  SendMem(line);
+  if (!SendValues<EntKind::Line>(*this, x1, y1, x2, y2)) DropAttrLines();
 }
 
 void TJGdata::S_PLineStart() { SendMem(std::u16string(u"pl")); }
@@ -128,17 +144,11 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
-  if (!zar::Sendable<EntKind::Circle>(x, y, r)) return DropAttrLines();
-  std::u16string& line = NewLine(kKeyword<EntKind::Circle>);
-  if (!zar::AppendFields(line, x, y, r)) return DropAttrLines();
-  SendMem(line);
+  if (!SendValues<EntKind::Circle>(*this, x, y, r)) DropAttrLines();
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-  if (!zar::Sendable<EntKind::Arc>(x, y, r, sa, ea, h, ka)) return DropAttrLines();
-  std::u16string& line = NewLine(kKeyword<EntKind::Arc>);
-  if (!zar::AppendFields(line, x, y, r, sa, ea, h, ka)) return DropAttrLines();
-  SendMem(line);
+  if (!SendValues<EntKind::Arc>(*this, x, y, r, sa, ea, h, ka)) DropAttrLines();
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
@@ -173,63 +183,42 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
-  if (!zar::Sendable<EntKind::Solid2>(x1, y1, x2, y2)) return DropAttrLines();
-  std::u16string& line = NewLine(kKeyword<EntKind::Solid2>);
-  if (!zar::AppendFields(line, x1, y1, x2, y2)) return DropAttrLines();
-  SendMem(line);
+  if (!SendValues<EntKind::Solid2>(*this, x1, y1, x2, y2)) DropAttrLines();
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
-  if (!zar::Sendable<EntKind::Solid3>(x1, y1, x2, y2, x3, y3)) return DropAttrLines();
-  std::u16string& line = NewLine(kKeyword<EntKind::Solid3>);
-  if (!zar::AppendFields(line, x1, y1, x2, y2, x3, y3)) return DropAttrLines();
-  SendMem(line);
+  if (!SendValues<EntKind::Solid3>(*this, x1, y1, x2, y2, x3, y3)) DropAttrLines();
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3,
                        double x4, double y4) {
-  const double x[4] = {x1, x2, x3, x4};
-  const double y[4] = {y1, y2, y3, y4};
-  // The reduction itself is the rule (SendRule<Solid4>); a triangle goes out as one.
-  const zar::QuadReduction q = zar::ReduceQuad(x, y);
-  if (q.corners == 3) {
-    S_Solid3(x[q.a], y[q.a], x[q.b], y[q.b], x[q.c], y[q.c]);
-    return;
-  }
-  if (q.corners != 4) return DropAttrLines();
-  std::u16string& line = NewLine(kKeyword<EntKind::Solid4>);
-  if (!zar::AppendFields(line, x1, y1, x2, y2, x3, y3, x4, y4)) return DropAttrLines();
-  SendMem(line);
+  // A quadrilateral that comes out as a triangle goes out as one.
+  const bool some = zar::WithQuad(x1, y1, x2, y2, x3, y3, x4, y4, [&](auto tag, auto... v) {
+    if constexpr (decltype(tag)::kind == EntKind::Solid3) {
+      S_Solid3(v...);
+    } else if (!SendValues<EntKind::Solid4>(*this, v...)) {
+      DropAttrLines();
+    }
+  });
+  if (!some) DropAttrLines();
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
-  if (!zar::Sendable<EntKind::SolidC>(x, y, r, h, ka, sa, da, cod)) return DropAttrLines();
-  std::u16string& line = NewLine(kKeyword<EntKind::SolidC>);
-  if (!AppendArcSolid(line, x, y, r, h, ka, sa, da, cod)) return DropAttrLines();
-  SendMem(line);
+  if (!SendValues<EntKind::SolidC>(*this, x, y, r, h, ka, sa, da, cod)) DropAttrLines();
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
-  if (!zar::Sendable<EntKind::SolidE>(x, y, r, h, ka, sa, da, cod)) return DropAttrLines();
-  std::u16string& line = NewLine(kKeyword<EntKind::SolidE>);
-  if (!AppendArcSolid(line, x, y, r, h, ka, sa, da, cod)) return DropAttrLines();
-  SendMem(line);
+  if (!SendValues<EntKind::SolidE>(*this, x, y, r, h, ka, sa, da, cod)) DropAttrLines();
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-  if (!zar::Sendable<EntKind::SolidO>(x, y, r, h, ka, sa, da, ri)) return DropAttrLines();
-  std::u16string& line = NewLine(kKeyword<EntKind::SolidO>);
-  if (!AppendArcSolid(line, x, y, r, h, ka, sa, da, ri)) return DropAttrLines();
-  SendMem(line);
+  if (!SendValues<EntKind::SolidO>(*this, x, y, r, h, ka, sa, da, ri)) DropAttrLines();
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-  if (!zar::Sendable<EntKind::SolidG>(x, y, r, h, ka, sa, da, ri)) return DropAttrLines();
-  std::u16string& line = NewLine(kKeyword<EntKind::SolidG>);
-  if (!AppendArcSolid(line, x, y, r, h, ka, sa, da, ri)) return DropAttrLines();
-  SendMem(line);
+  if (!SendValues<EntKind::SolidG>(*this, x, y, r, h, ka, sa, da, ri)) DropAttrLines();
 }

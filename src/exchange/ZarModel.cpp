@@ -4,7 +4,7 @@
 #include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
 #include "exchange/ZarKindTable.h"
-#include "exchange/ZarRules.h"
+#include "exchange/ZarRanges.h"
 #include "exchange/ZarStream.h"
 
 namespace {
@@ -151,3 +151,45 @@ void zar::MoveEntities(TJGdata& jg, double dx, double dy) {
     for (size_t k = 0; k < n; ++k) MoveRecord(list[k], dx, dy);
   });
 }
+
+namespace {
+
+// The check and the lookup of EntityAt: the entry and its kind, then its place in the list.
+template <zar::EntKind K, class J>
+auto* Lookup(J& jg, int32_t i) {
+  const bool named = i >= 0 && i < jg.EntN && static_cast<size_t>(i) < jg.EntNo.size() &&
+                     jg.EntNo[static_cast<size_t>(i)].yn == zar::KindNo(K);
+  return zar::RecordAt<K>(jg, named ? jg.EntNo[static_cast<size_t>(i)].no : -1);
+}
+
+}  // namespace
+
+template <zar::EntKind K>
+zar::RecordOf<K>* zar::EntityAt(TJGdata& jg, int32_t i) {
+  return Lookup<K>(jg, i);
+}
+
+template <zar::EntKind K>
+const zar::RecordOf<K>* zar::EntityAt(const TJGdata& jg, int32_t i) {
+  return Lookup<K>(jg, i);
+}
+
+#define TZ37_ENTITY_AT(K)                                                       \
+  template zar::RecordOf<zar::EntKind::K>* zar::EntityAt<zar::EntKind::K>(TJGdata&, int32_t); \
+  template const zar::RecordOf<zar::EntKind::K>* zar::EntityAt<zar::EntKind::K>(const TJGdata&, int32_t);
+TZ37_ENTITY_AT(Line)
+TZ37_ENTITY_AT(Circle)
+TZ37_ENTITY_AT(Arc)
+TZ37_ENTITY_AT(Text)
+TZ37_ENTITY_AT(Point)
+TZ37_ENTITY_AT(Mark)
+TZ37_ENTITY_AT(Dim)
+TZ37_ENTITY_AT(Block)
+TZ37_ENTITY_AT(Solid2)
+TZ37_ENTITY_AT(Solid3)
+TZ37_ENTITY_AT(Solid4)
+TZ37_ENTITY_AT(SolidC)
+TZ37_ENTITY_AT(SolidE)
+TZ37_ENTITY_AT(SolidO)
+TZ37_ENTITY_AT(SolidG)
+#undef TZ37_ENTITY_AT

@@ -151,8 +151,8 @@ bool EntityWalk::Continues(int32_t pos, int32_t open) const {
 }
 
 void EntityWalk::Entity(int32_t kind, int32_t no) {
-  WithKind(kind, [&](const auto& row) {
-    constexpr EntKind K = std::remove_cvref_t<decltype(row)>::kind;
+  SwitchKind(static_cast<EntKind>(kind), [&](auto tag) {
+    constexpr EntKind K = decltype(tag)::kind;
     const auto* r = RecordAt<K>(jg_, no);
     if (!r) return;
     if constexpr (K == EntKind::Line) {
@@ -321,8 +321,8 @@ RecolourCount CountRecolour(const TJGdata& jg) {
   for (int32_t i = 0; i < jg.EntN; ++i) {
     const TZarEntNo& e = jg.EntNo[static_cast<size_t>(i)];
     // The walk's own test: an entry that names no record is passed over.
-    WithKind(e.yn, [&](const auto& row) {
-      constexpr EntKind K = std::remove_cvref_t<decltype(row)>::kind;
+    SwitchKind(static_cast<EntKind>(e.yn), [&](auto tag) {
+      constexpr EntKind K = decltype(tag)::kind;
       const auto* r = RecordAt<K>(jg, e.no);
       if (!r) return;
       if constexpr (K == EntKind::Block) {

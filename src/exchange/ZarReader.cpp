@@ -616,8 +616,8 @@ void RecordReader::ReadGrouping(const RecordRow& rec) {
 // record's first value field on. A record read under one of several keywords (a text)
 // takes the keyword's number `arg` as its first value instead.
 template <EntKind K>
-void RecordReader::ReadValues(typename Kind<K>::Record& r, int32_t arg) {
-  constexpr auto& values = RecordFields<typename Kind<K>::Record>::values;
+void RecordReader::ReadValues(RecordOf<K>& r, int32_t arg) {
+  constexpr auto& values = RecordFields<RecordOf<K>>::values;
   constexpr size_t count = std::tuple_size_v<std::remove_cvref_t<decltype(values)>>;
   constexpr HostRecord in = KindOf<K>().input;
   constexpr size_t numbered = KeywordCount(in) > 1 ? 1 : 0;
@@ -627,20 +627,19 @@ void RecordReader::ReadValues(typename Kind<K>::Record& r, int32_t arg) {
   }(std::make_index_sequence<count - numbered>());
 }
 
-// A record of kind K appended with its values, and what it takes from the working state
-// beyond the attributes: a text its style, points and marks the point colour, solids the
-// solid colour.
+// A record of kind K appended with its values (AppendEnt gives it what it takes from the
+// working state).
 template <EntKind K>
 void RecordReader::ReadKind(const RecordRow& rec) {
   using enum EntKind;
   if constexpr (K == Solid3 || K == Solid4) {
     ReadHostSolid<K>();
-  } else if constexpr (K != Line && K != Dim) {
-    auto& r = j.AppendEnt<K>();
-    if constexpr (K == Text) j.SetTextAttr(r);
-    if constexpr (requires { r.Color; }) r.Color = j.w_SlCol;
-    ReadValues<K>(r, rec.arg);
-    if constexpr (K == Point || K == Mark) r.att.Col = j.w_PtCol;
+  } else if constexpr (K == Line) {
+    ReadLine();
+  } else if constexpr (K == Dim) {
+    ReadDimension(rec);
+  } else {
+    ReadValues<K>(j.AppendEnt<K>(), rec.arg);
   }
 }
 
@@ -664,8 +663,7 @@ void RecordReader::ReadHostSolid() {
 template <EntKind K>
 void RecordReader::AppendSolid(const double x[], const double y[], const int at[]) {
   auto& s = j.AppendEnt<K>();
-  s.Color = j.w_SlCol;
-  constexpr auto& values = RecordFields<typename Kind<K>::Record>::values;
+  constexpr auto& values = RecordFields<RecordOf<K>>::values;
   [&]<size_t... c>(std::index_sequence<c...>) {
     ((Get(s, std::get<2 * c>(values)) = x[at[c]], Get(s, std::get<2 * c + 1>(values)) = y[at[c]]),
      ...);
@@ -696,31 +694,15 @@ void RecordReader::ReadDimension(const RecordRow& rec) {
   ReadValues<EntKind::Text>(d.txt, rec.arg);
 }
 
-// The readers of the kinds, by kind number.
-template <size_t... k>
-constexpr auto RecordReader::KindReaders(std::index_sequence<k...>) {
-  return std::array<void (RecordReader::*)(const RecordRow&), sizeof...(k) + 1>{
-      nullptr, &RecordReader::ReadKind<static_cast<EntKind>(k + 1)>...};
-}
-
 void RecordReader::ReadEntity(const RecordRow& rec) {
-  if (rec.kind == EntKind::Line) {
-    ReadLine();
-    // A line leaves an open polyline or dimension group open.
-    j.w_Attr = 0;
-    j.w_IPNo = 0;
-    return;
-  }
-  static constexpr auto kReaders =
-      KindReaders(std::make_index_sequence<static_cast<size_t>(kKindCount)>());
-  if (rec.dimText && j.w_DimFl) {
-    ReadDimension(rec);
-  } else {
-    (this->*kReaders[static_cast<size_t>(KindNo(rec.kind))])(rec);
-  }
-  // Every other entity record closes the polyline and the dimension group.
+  // The "cs" text inside a dimension group completes the dimension.
+  const EntKind kind = rec.dimText && j.w_DimFl ? EntKind::Dim : rec.kind;
+  SwitchKind(kind, [&](auto tag) { ReadKind<decltype(tag)::kind>(rec); });
   j.w_Attr = 0;
   j.w_IPNo = 0;
+  // A line leaves an open polyline or dimension group open; every other entity record
+  // closes them.
+  if (kind == EntKind::Line) return;
   j.w_CrvFl = false;
   j.w_DimFl = false;
 }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include <tz37/exchange/ZarEntities.h>
+#include "exchange/ZarKindTable.h"
 
 namespace zar {
 
@@ -47,10 +47,8 @@ class RecordReader {
   void ReadDimension(const RecordRow& rec);
   template <EntKind K>
   void ReadKind(const RecordRow& rec);
-  template <size_t... k>
-  static constexpr auto KindReaders(std::index_sequence<k...>);
   template <EntKind K>
-  void ReadValues(typename Kind<K>::Record& r, int32_t arg);
+  void ReadValues(RecordOf<K>& r, int32_t arg);
   template <EntKind K>
   void ReadHostSolid();
   template <EntKind K>

@@ -15,6 +15,8 @@
 #include <tz37/exchange/ZarModes.h>
 #include <tz37/util/MyFunc.h>
 
+#include "exchange/ZarRanges.h"
+
 namespace zar {
 
 // --- Mode -------------------------------------------------------------------------------
@@ -47,7 +49,7 @@ inline bool BadRing(double r, double ri, double h) {
 
 // The codes that an arc solid of kind 12 ("sc") and of kind 13 ("se") accept.
 inline bool IsSolidCCode(int32_t cod) { return cod == 0 || cod == 5 || cod == 100 || cod == -1; }
-inline bool IsSolidDCode(int32_t cod) { return cod == 0 || cod == 100; }
+inline bool IsSolidECode(int32_t cod) { return cod == 0 || cod == 100; }
 
 // A dimension without a text of its own shows its length, to the nearest multiple of
 // 1e-10, halves upward.
@@ -71,6 +73,24 @@ inline QuadReduction ReduceQuad(const double x[4], const double y[4]) {
   if (same(3, 1)) return {0, 0, 0, 0};
   if (same(3, 2)) return {3, 0, 1, 2};
   return {4, 0, 1, 2};
+}
+
+// A four-point solid as the commands and the builder take it, the one place that applies
+// ReduceQuad: f(KindTag<Solid4>{}, its eight values) when it stays a quadrilateral,
+// f(KindTag<Solid3>{}, the triangle's six) when it becomes one. False, without a call,
+// when nothing remains.
+template <class F>
+bool WithQuad(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+              double y4, F&& f) {
+  const double x[4] = {x1, x2, x3, x4};
+  const double y[4] = {y1, y2, y3, y4};
+  const QuadReduction q = ReduceQuad(x, y);
+  if (q.corners == 4) {
+    f(KindTag<EntKind::Solid4>{}, x1, y1, x2, y2, x3, y3, x4, y4);
+  } else if (q.corners == 3) {
+    f(KindTag<EntKind::Solid3>{}, x[q.a], y[q.a], x[q.b], y[q.b], x[q.c], y[q.c]);
+  }
+  return q.corners != 0;
 }
 
 // The reader keeps a host solid of three or four corners as a solid of fewer corners when
@@ -103,6 +123,10 @@ inline HostSolidCorners ReduceHostSolid(const double x[], const double y[], int 
   if (same(1, 0)) return {3, {0, 2, 3}};
   return {4, {0, 1, 2, 3}};
 }
+
+// A mark code outside -7..11 is sent and stored as -3, a scale near zero as 1.
+inline int32_t MarkCode(int32_t cod) { return InRange(cod, -7, 11) ? cod : -3; }
+inline double MarkScale(double bai) { return NearZero(bai) ? 1.0 : bai; }
 
 // --- Whether an entity can be sent -------------------------------------------------------------
 
@@ -180,11 +204,15 @@ template <>
 struct SendRule<EntKind::Solid4> {
   static bool Holds(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                     double y4) {
-    const double x[4] = {x1, x2, x3, x4};
-    const double y[4] = {y1, y2, y3, y4};
-    const QuadReduction q = ReduceQuad(x, y);
-    if (q.corners != 3) return q.corners == 4;
-    return SendRule<EntKind::Solid3>::Holds(x[q.a], y[q.a], x[q.b], y[q.b], x[q.c], y[q.c]);
+    bool holds = false;
+    WithQuad(x1, y1, x2, y2, x3, y3, x4, y4, [&](auto tag, const auto&... v) {
+      if constexpr (decltype(tag)::kind == EntKind::Solid3) {
+        holds = SendRule<EntKind::Solid3>::Holds(v...);
+      } else {
+        holds = true;
+      }
+    });
+    return holds;
   }
 };
 
@@ -198,7 +226,7 @@ struct SendRule<EntKind::SolidC> {
 template <>
 struct SendRule<EntKind::SolidE> {
   static bool Holds(double, double, double r, double h, double, double, double, int32_t cod) {
-    return !BadRadius(r) && !NearZero(h) && IsSolidDCode(cod);
+    return !BadRadius(r) && !NearZero(h) && IsSolidECode(cod);
   }
 };
 
@@ -220,8 +248,8 @@ bool Sendable(const V&... values) {
 
 // SendRule<K> on a stored record of kind K.
 template <EntKind K>
-bool SendableRecord(const typename Kind<K>::Record& r) {
-  using R = typename Kind<K>::Record;
+bool SendableRecord(const RecordOf<K>& r) {
+  using R = RecordOf<K>;
   return std::apply([&](const auto&... v) { return SendRule<K>::Holds(Get(r, v)...); },
                     RecordFields<R>::values);
 }
@@ -239,53 +267,6 @@ bool FiniteValues(const R& r) {
   };
   return std::apply([&](const auto&... v) { return (finite(Get(r, v)) && ...); },
                     RecordFields<R>::values);
-}
-
-// --- Ranges and fall-backs ----------------------------------------------------------------
-
-inline bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
-
-// Layer groups and layers are numbered 0 to 15.
-inline bool IsLayerNo(int32_t v) { return InRange(v, 0, 15); }
-
-// A mark code outside -7..11 is sent and stored as -3, a scale near zero as 1.
-inline int32_t MarkCode(int32_t cod) { return InRange(cod, -7, 11) ? cod : -3; }
-inline double MarkScale(double bai) { return NearZero(bai) ? 1.0 : bai; }
-
-// A text keyword number outside 0..9 is the horizontal text, 0.
-inline int32_t TextNo(int32_t no) { return InRange(no, 0, 9) ? no : 0; }
-
-// Text kinds 1 to 10 name an entry of the text-kind table; 0 is the free size.
-inline bool IsFixedTextKind(int32_t cn) { return InRange(cn, 1, 10); }
-inline bool IsTextKind(int32_t cn) { return InRange(cn, 0, 10); }
-
-// A cc value outside 0..8 is 0.
-inline int32_t Mbs(int32_t m) { return InRange(m, 0, 8) ? m : 0; }
-
-// Line width: -1 stands for the current width; outside 0..30000 the width is 0.
-inline int32_t Width(int32_t wid, int32_t current) {
-  const int32_t w = wid == -1 ? current : wid;
-  return InRange(w, 0, 30000) ? w : 0;
-}
-
-// A packed solid colour outside 0..FFFFFF is 0, and so is each RGB part outside 0..255.
-inline int32_t SolidColour(int32_t v) { return InRange(v, 0, 0xFFFFFF) ? v : 0; }
-inline int32_t SolidRGB(int32_t r, int32_t g, int32_t b) {
-  auto part = [](int32_t p) { return InRange(p, 0, 255) ? p : 0; };
-  return tz37::MakeRGB(part(r), part(g), part(b));
-}
-
-// An empty font name and "<>" stand for the current font.
-inline const std::u16string& Font(const std::u16string& fnt, const std::u16string& current) {
-  return fnt.empty() || fnt == u"<>" ? current : fnt;
-}
-
-// The attribute bits 1, 2, 4, 8 and 16 ("z1".."z5"); the host takes "z5" alone, never "z4"
-// beside it, and higher bits mean nothing.
-inline int32_t AttrBits(int32_t att) {
-  int32_t a = att & (1 | 2 | 4 | 16);
-  if ((att & 8) != 0 && (att & 16) == 0) a |= 8;
-  return a;
 }
 
 }  // namespace zar

@@ -52,8 +52,8 @@ Fate FateOf(const TJGdata& jg, int32_t i) {
   if (i < 0 || i >= jg.EntN || static_cast<size_t>(i) >= jg.EntNo.size()) return Fate::Unnamed;
   const TZarEntNo& e = jg.EntNo[static_cast<size_t>(i)];
   Fate fate = Fate::Unnamed;
-  WithKind(e.yn, [&](const auto& row) {
-    constexpr EntKind K = std::remove_cvref_t<decltype(row)>::kind;
+  SwitchKind(static_cast<EntKind>(e.yn), [&](auto tag) {
+    constexpr EntKind K = decltype(tag)::kind;
     const auto* r = RecordAt<K>(jg, e.no);
     if (!r) return;
     if constexpr (K == EntKind::Block) {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "exchange/ZarCmdText.h"
-#include "exchange/ZarKindTable.h"
+#include "exchange/ZarGrowth.h"
 #include "exchange/ZarStream.h"
 #include <tz37/exchange/ZarGaibu.h>
 #include "platform/Files.h"

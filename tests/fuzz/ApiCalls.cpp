@@ -20,6 +20,7 @@
 
 #include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
+#include "KindLists.h"
 #include "fuzz/ModelCheck.h"
 #include "fuzz/ReaderCheck.h"
 #include "platform/KeyState.h"
@@ -164,7 +165,10 @@ class Input {
 template <class F>
 auto OnList(TJGdata& j, int32_t kind, F&& f) {
   decltype(f(j.EntLine, j.EntLineN)) out{};
-  if (!zar::WithKind(kind, [&](const auto& row) { out = f(j.*row.list, j.*row.count); }))
+  if (!zar::SwitchKind(static_cast<zar::EntKind>(kind), [&](auto tag) {
+        auto [list, count] = tztest::ListOf<decltype(tag)::kind>(j);
+        out = f(list, count);
+      }))
     out = f(j.EntLine, j.EntLineN);
   return out;
 }

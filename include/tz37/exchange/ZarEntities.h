@@ -1,16 +1,11 @@
 #pragma once
 /// @file
-/// The fifteen entity kinds as data, and the stored entities as their own types.
-///
-/// One table says, for every kind, which list and count of TJGdata hold it, its record
-/// type, its name, the host record it is read from and the entity command that sends it;
-/// one table per record type lists its fields in declaration order with what each holds.
-/// Everything that goes by kind reads them: the reader, the builder, the re-emission, and
-/// the calls below that a tool uses to look at, change and move the entities it has read.
+/// The stored entities as their own types: each kind's record type and name, one table per
+/// record type listing its fields in declaration order with what each holds, and the calls
+/// that a tool uses to look at, change and move the entities it has read.
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -81,6 +76,10 @@ struct RecordFields;
 
 /// @cond DETAIL
 namespace detail {
+// The fields' tables are partial specialisations, instantiated only for the records a
+// file uses: an include of this header pays for none of them.
+template <class T, class U>
+concept Is = std::is_same_v<T, U>;
 template <class R, class T>
 constexpr Field<R, T> F(T R::*m, FieldRole role, std::string_view name) {
   return {m, role, name};
@@ -94,9 +93,9 @@ using enum FieldRole;
 /// @endcond
 
 /// Fields of TZarEntLine.
-template <>
-struct RecordFields<TZarEntLine> {
-  using R = TZarEntLine;  ///< The record type.
+template <detail::Is<TZarEntLine> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::CrvNo, detail::Code, "CrvNo"),
@@ -107,9 +106,9 @@ struct RecordFields<TZarEntLine> {
 };
 
 /// Fields of TZarEntCircle.
-template <>
-struct RecordFields<TZarEntCircle> {
-  using R = TZarEntCircle;  ///< The record type.
+template <detail::Is<TZarEntCircle> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::cx, detail::X, "cx"),
@@ -119,9 +118,9 @@ struct RecordFields<TZarEntCircle> {
 };
 
 /// Fields of TZarEntArc.
-template <>
-struct RecordFields<TZarEntArc> {
-  using R = TZarEntArc;  ///< The record type.
+template <detail::Is<TZarEntArc> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::cx, detail::X, "cx"),
@@ -133,9 +132,9 @@ struct RecordFields<TZarEntArc> {
 };
 
 /// Fields of TZarEntText.
-template <>
-struct RecordFields<TZarEntText> {
-  using R = TZarEntText;  ///< The record type.
+template <detail::Is<TZarEntText> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::no, detail::Code, "no"),
@@ -150,9 +149,9 @@ struct RecordFields<TZarEntText> {
 };
 
 /// Fields of TZarEntPnt.
-template <>
-struct RecordFields<TZarEntPnt> {
-  using R = TZarEntPnt;  ///< The record type.
+template <detail::Is<TZarEntPnt> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{detail::F(&R::att, detail::Attributes, "att"),
                                      detail::F(&R::px, detail::X, "px"),
@@ -162,9 +161,9 @@ struct RecordFields<TZarEntPnt> {
 };
 
 /// Fields of TZarEntMark.
-template <>
-struct RecordFields<TZarEntMark> {
-  using R = TZarEntMark;  ///< The record type.
+template <detail::Is<TZarEntMark> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::px, detail::X, "px"),
@@ -175,9 +174,9 @@ struct RecordFields<TZarEntMark> {
 };
 
 /// Fields of TZarEntDim.
-template <>
-struct RecordFields<TZarEntDim> {
-  using R = TZarEntDim;  ///< The record type.
+template <detail::Is<TZarEntDim> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order; the line and the text have fields of their own.
   static constexpr std::tuple fields{detail::F(&R::att, detail::Attributes, "att"),
                                      detail::F(&R::lin, detail::Part, "lin"),
@@ -193,9 +192,9 @@ struct RecordFields<TZarEntDim> {
 };
 
 /// Fields of TZarEntBlk.
-template <>
-struct RecordFields<TZarEntBlk> {
-  using R = TZarEntBlk;  ///< The record type.
+template <detail::Is<TZarEntBlk> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::px, detail::X, "px"),
@@ -205,9 +204,9 @@ struct RecordFields<TZarEntBlk> {
 };
 
 /// Fields of TZarEntSld2.
-template <>
-struct RecordFields<TZarEntSld2> {
-  using R = TZarEntSld2;  ///< The record type.
+template <detail::Is<TZarEntSld2> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::Color, detail::Colour, "Color"),
@@ -218,9 +217,9 @@ struct RecordFields<TZarEntSld2> {
 };
 
 /// Fields of TZarEntSld3.
-template <>
-struct RecordFields<TZarEntSld3> {
-  using R = TZarEntSld3;  ///< The record type.
+template <detail::Is<TZarEntSld3> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::Color, detail::Colour, "Color"),
@@ -232,9 +231,9 @@ struct RecordFields<TZarEntSld3> {
 };
 
 /// Fields of TZarEntSld4.
-template <>
-struct RecordFields<TZarEntSld4> {
-  using R = TZarEntSld4;  ///< The record type.
+template <detail::Is<TZarEntSld4> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::Color, detail::Colour, "Color"),
@@ -248,9 +247,9 @@ struct RecordFields<TZarEntSld4> {
 };
 
 /// Fields of TZarEntSldC (kinds 12 and 13).
-template <>
-struct RecordFields<TZarEntSldC> {
-  using R = TZarEntSldC;  ///< The record type.
+template <detail::Is<TZarEntSldC> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::Color, detail::Colour, "Color"),
@@ -264,9 +263,9 @@ struct RecordFields<TZarEntSldC> {
 };
 
 /// Fields of TZarEntSldD (kinds 14 and 15).
-template <>
-struct RecordFields<TZarEntSldD> {
-  using R = TZarEntSldD;  ///< The record type.
+template <detail::Is<TZarEntSldD> T>
+struct RecordFields<T> {
+  using R = T;  ///< The record type.
   /// Every field, in declaration order.
   static constexpr std::tuple fields{
       detail::F(&R::att, detail::Attributes, "att"), detail::F(&R::Color, detail::Colour, "Color"),
@@ -279,159 +278,99 @@ struct RecordFields<TZarEntSldD> {
                                      &R::ka, &R::sa, &R::da, &R::ri};
 };
 
-/// How many fields a host record has, its keyword field included.
-enum class FieldCount : uint8_t {
-  Any,      ///< Any number.
-  Exactly,  ///< Exactly `n`.
-  AtLeast,  ///< `n` or more.
-};
-
-/// The host record that a kind is read from.
-struct HostRecord {
-  /// The keywords, two characters each, separated by single spaces, in the order of the
-  /// text keyword numbers for texts ("ch" is 0, "c2" is 9); empty for the line, whose
-  /// record has no keyword.
-  std::u16string_view keywords;
-  FieldCount count;  ///< The condition on the number of fields...
-  int32_t n;         ///< ...and its number.
-  /// The field that holds the first of the record's `values` (RecordFields): 0 for the
-  /// line, whose first field is a number; 1 for the others. A text's first value, its
-  /// keyword number, comes from its keyword, so its second value is in field 1.
-  int32_t first;
-  /// Read only inside a dimension group ("msg"): the "cs" text that completes a dimension.
-  bool inDimGroup;
-};
-
-/// One kind: its number, list, count, record type and entity command as types and
-/// constants, its name and host record as values.
-template <EntKind K, auto List, auto Count, auto Command>
-struct KindRow {
+/// Kind `K` as a type, for the calls that take one kind at a time (zar::SwitchKind()).
+template <EntKind K>
+struct KindTag {
   static constexpr EntKind kind = K;  ///< The kind.
-  static constexpr int32_t number = static_cast<int32_t>(K);  ///< Its number, 1..15.
-  static constexpr auto list = List;    ///< Its list in TJGdata.
-  static constexpr auto count = Count;  ///< Its count in TJGdata.
-  /// The entity command that sends it (TJGdata::S_Circle, ...); null for block insertions.
-  static constexpr auto command = Command;
-  /// Its record type.
-  using Record =
-      typename std::remove_reference_t<decltype(std::declval<TJGdata&>().*List)>::value_type;
-  std::string_view name;  ///< A name for messages ("circle").
-  HostRecord input;       ///< The host record it is read from.
 };
 
-/// The fifteen kinds in kind order: element k - 1 is kind k.
-inline constexpr std::tuple kKinds{
-    KindRow<EntKind::Line, &TJGdata::EntLine, &TJGdata::EntLineN, &TJGdata::S_Line>{
-        "line", {u"", FieldCount::Exactly, 4, 0, false}},
-    KindRow<EntKind::Circle, &TJGdata::EntCirc, &TJGdata::EntCircN, &TJGdata::S_Circle>{
-        "circle", {u"ci", FieldCount::Exactly, 4, 1, false}},
-    KindRow<EntKind::Arc, &TJGdata::EntArc, &TJGdata::EntArcN, &TJGdata::S_Arc>{
-        "arc", {u"ci", FieldCount::AtLeast, 8, 1, false}},
-    KindRow<EntKind::Text, &TJGdata::EntText, &TJGdata::EntTextN, &TJGdata::S_Text>{
-        "text", {u"ch cv cs cr co cp ct ck cz c2", FieldCount::AtLeast, 6, 1, false}},
-    KindRow<EntKind::Point, &TJGdata::EntPnt, &TJGdata::EntPntN, &TJGdata::S_Ten>{
-        "point", {u"pt", FieldCount::Exactly, 3, 1, false}},
-    KindRow<EntKind::Mark, &TJGdata::EntMark, &TJGdata::EntMarkN, &TJGdata::S_Mark>{
-        "mark", {u"pt", FieldCount::AtLeast, 6, 1, false}},
-    KindRow<EntKind::Dim, &TJGdata::EntDim, &TJGdata::EntDimN, &TJGdata::S_Dim>{
-        "dimension", {u"cs", FieldCount::AtLeast, 6, 1, true}},
-    KindRow<EntKind::Block, &TJGdata::EntBlk, &TJGdata::EntBlkN, nullptr>{
-        "block insertion", {u"BL", FieldCount::AtLeast, 4, 1, false}},
-    KindRow<EntKind::Solid2, &TJGdata::EntSld2, &TJGdata::EntSld2N, &TJGdata::S_Solid2>{
-        "two-point solid", {u"sl", FieldCount::Exactly, 5, 1, false}},
-    KindRow<EntKind::Solid3, &TJGdata::EntSld3, &TJGdata::EntSld3N, &TJGdata::S_Solid3>{
-        "three-point solid", {u"sl", FieldCount::Exactly, 7, 1, false}},
-    KindRow<EntKind::Solid4, &TJGdata::EntSld4, &TJGdata::EntSld4N, &TJGdata::S_Solid4>{
-        "four-point solid", {u"sl", FieldCount::AtLeast, 9, 1, false}},
-    KindRow<EntKind::SolidC, &TJGdata::EntSldC, &TJGdata::EntSldCN, &TJGdata::S_SolidC>{
-        "arc solid (sc)", {u"sc", FieldCount::AtLeast, 9, 1, false}},
-    KindRow<EntKind::SolidE, &TJGdata::EntSldE, &TJGdata::EntSldEN, &TJGdata::S_SolidD>{
-        "arc solid (se)", {u"se", FieldCount::AtLeast, 9, 1, false}},
-    KindRow<EntKind::SolidO, &TJGdata::EntSldO, &TJGdata::EntSldON, &TJGdata::S_SolidO>{
-        "ring solid (so)", {u"so", FieldCount::AtLeast, 9, 1, false}},
-    KindRow<EntKind::SolidG, &TJGdata::EntSldG, &TJGdata::EntSldGN, &TJGdata::S_SolidG>{
-        "ring solid (sg)", {u"sg", FieldCount::AtLeast, 9, 1, false}},
-};
+/// @cond DETAIL
+namespace detail {
+template <EntKind K>
+struct KindRecord;
+#define TZ37_KIND_RECORD(K, R)  \
+  template <>                   \
+  struct KindRecord<EntKind::K> { \
+    using type = R;             \
+  };
+TZ37_KIND_RECORD(Line, TZarEntLine)
+TZ37_KIND_RECORD(Circle, TZarEntCircle)
+TZ37_KIND_RECORD(Arc, TZarEntArc)
+TZ37_KIND_RECORD(Text, TZarEntText)
+TZ37_KIND_RECORD(Point, TZarEntPnt)
+TZ37_KIND_RECORD(Mark, TZarEntMark)
+TZ37_KIND_RECORD(Dim, TZarEntDim)
+TZ37_KIND_RECORD(Block, TZarEntBlk)
+TZ37_KIND_RECORD(Solid2, TZarEntSld2)
+TZ37_KIND_RECORD(Solid3, TZarEntSld3)
+TZ37_KIND_RECORD(Solid4, TZarEntSld4)
+TZ37_KIND_RECORD(SolidC, TZarEntSldC)
+TZ37_KIND_RECORD(SolidE, TZarEntSldC)
+TZ37_KIND_RECORD(SolidO, TZarEntSldD)
+TZ37_KIND_RECORD(SolidG, TZarEntSldD)
+#undef TZ37_KIND_RECORD
+}  // namespace detail
+/// @endcond
+
+/// The record type of kind `K`: RecordOf<EntKind::Circle> is TZarEntCircle. Kinds 12 and 13
+/// share TZarEntSldC, kinds 14 and 15 TZarEntSldD.
+template <EntKind K>
+using RecordOf = typename detail::KindRecord<K>::type;
+
+/// The name of kind `k` as its enumerator is spelled: "Line", "Circle", ... "SolidG"; empty
+/// for a value that is none of the fifteen kinds.
+constexpr std::string_view KindName(EntKind k) {
+  switch (k) {
+    case EntKind::Line: return "Line";
+    case EntKind::Circle: return "Circle";
+    case EntKind::Arc: return "Arc";
+    case EntKind::Text: return "Text";
+    case EntKind::Point: return "Point";
+    case EntKind::Mark: return "Mark";
+    case EntKind::Dim: return "Dim";
+    case EntKind::Block: return "Block";
+    case EntKind::Solid2: return "Solid2";
+    case EntKind::Solid3: return "Solid3";
+    case EntKind::Solid4: return "Solid4";
+    case EntKind::SolidC: return "SolidC";
+    case EntKind::SolidE: return "SolidE";
+    case EntKind::SolidO: return "SolidO";
+    case EntKind::SolidG: return "SolidG";
+  }
+  return {};
+}
 
 /// The number of kinds, 15.
-inline constexpr int32_t kKindCount = static_cast<int32_t>(std::tuple_size_v<decltype(kKinds)>);
+inline constexpr int32_t kKindCount = 15;
 
 /// The number of kind `k`, as an index entry's `yn` holds it.
 constexpr int32_t KindNo(EntKind k) { return static_cast<int32_t>(k); }
 
-/// The row of kind `K` in kKinds.
-template <EntKind K>
-using Kind =
-    std::remove_cvref_t<decltype(std::get<static_cast<size_t>(KindNo(K)) - 1>(kKinds))>;
-
-/// The row of kind `K` as a value, with its name and host record.
-template <EntKind K>
-constexpr const Kind<K>& KindOf() {
-  return std::get<static_cast<size_t>(KindNo(K)) - 1>(kKinds);
-}
-
-/// Calls `f(row)` for every row of kKinds, in kind order.
+/// Calls `f(KindTag<K>{})` for the kind `K` that `k` is; false, without a call, when `k` is
+/// none of the fifteen kinds (an index entry's `yn` outside 1..15, cast to EntKind). The
+/// one place where a kind known at run time becomes a type.
 template <class F>
-constexpr void ForEachKind(F&& f) {
-  std::apply([&](const auto&... row) { (f(row), ...); }, kKinds);
-}
-
-/// Calls `f(row)` for the row of kind number `yn`; false, without a call, when `yn` names
-/// none of the kinds.
-template <class F>
-constexpr bool WithKind(int32_t yn, F&& f) {
-  return std::apply(
-      [&](const auto&... row) { return ((row.number == yn ? (f(row), true) : false) || ...); },
-      kKinds);
-}
-
-/// Keyword `k` (0-based) of a host record's keyword list; empty past the last.
-constexpr std::u16string_view Keyword(const HostRecord& r, int32_t k) {
-  const size_t at = static_cast<size_t>(k) * 3;
-  return at < r.keywords.size() ? r.keywords.substr(at, 2) : std::u16string_view();
-}
-
-/// The number of keywords of a host record.
-constexpr int32_t KeywordCount(const HostRecord& r) {
-  return static_cast<int32_t>((r.keywords.size() + 1) / 3);
-}
-
-/// @cond DETAIL
-namespace detail {
-constexpr bool KindsInOrder() {
-  int32_t k = 0;
-  bool ok = true;
-  ForEachKind([&](const auto& row) { ok = ok && row.number == ++k; });
-  return ok && k == 15;
-}
-static_assert(KindsInOrder(), "element k - 1 of kKinds must hold kind k");
-
-template <class F, class R>
-constexpr void Call(F& f, EntKind k, R& r) {
-  if constexpr (std::is_invocable_v<F&, EntKind, R&>) {
-    f(k, r);
-  } else {
-    static_assert(std::is_invocable_v<F&, R&>, "the visitor takes no record of this type");
-    f(r);
+constexpr bool SwitchKind(EntKind k, F&& f) {
+  using enum EntKind;
+  switch (k) {
+    case Line: f(KindTag<Line>{}); return true;
+    case Circle: f(KindTag<Circle>{}); return true;
+    case Arc: f(KindTag<Arc>{}); return true;
+    case Text: f(KindTag<Text>{}); return true;
+    case Point: f(KindTag<Point>{}); return true;
+    case Mark: f(KindTag<Mark>{}); return true;
+    case Dim: f(KindTag<Dim>{}); return true;
+    case Block: f(KindTag<Block>{}); return true;
+    case Solid2: f(KindTag<Solid2>{}); return true;
+    case Solid3: f(KindTag<Solid3>{}); return true;
+    case Solid4: f(KindTag<Solid4>{}); return true;
+    case SolidC: f(KindTag<SolidC>{}); return true;
+    case SolidE: f(KindTag<SolidE>{}); return true;
+    case SolidO: f(KindTag<SolidO>{}); return true;
+    case SolidG: f(KindTag<SolidG>{}); return true;
   }
+  return false;
 }
-
-template <class J, class F>
-bool Visit(J& jg, int32_t i, F&& f) {
-  if (i < 0 || i >= jg.EntN || static_cast<size_t>(i) >= jg.EntNo.size()) return false;
-  const TZarEntNo e = jg.EntNo[static_cast<size_t>(i)];
-  bool named = false;
-  WithKind(e.yn, [&](const auto& row) {
-    using Row = std::remove_cvref_t<decltype(row)>;
-    auto& list = jg.*Row::list;
-    if (e.no < 0 || e.no >= jg.*Row::count || static_cast<size_t>(e.no) >= list.size()) return;
-    named = true;
-    Call(f, Row::kind, list[static_cast<size_t>(e.no)]);
-  });
-  return named;
-}
-}  // namespace detail
-/// @endcond
 
 /// Overloaded lambdas as one visitor: `zar::Overloaded{[](TZarEntLine& l) {...},
 /// [](auto&) {}}` (each is a base; their call operators are overloads of one another).
@@ -444,33 +383,37 @@ template <class... Fs>
 Overloaded(Fs...) -> Overloaded<Fs...>;
 /// @endcond
 
-/// @cond DETAIL
-namespace detail {
-template <EntKind K, class J>
-auto* EntityAt(J& jg, int32_t i) {
-  using R = typename Kind<K>::Record;
-  std::conditional_t<std::is_const_v<J>, const R, R>* r = nullptr;
-  Visit(jg, i, [&](EntKind k, auto& rec) {
-    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(rec)>, R>)
-      if (k == K) r = &rec;
-  });
-  return r;
-}
-}  // namespace detail
-/// @endcond
-
 /// The record that index entry `i` names, when it is of kind `K`; null when `i` lies
 /// outside 0..`EntN` - 1, the entry is of another kind, or its position lies outside
 /// 0..count - 1 of the kind's list.
 template <EntKind K>
-typename Kind<K>::Record* EntityAt(TJGdata& jg, int32_t i) {
-  return detail::EntityAt<K>(jg, i);
-}
+RecordOf<K>* EntityAt(TJGdata& jg, int32_t i);
 /// As EntityAt(TJGdata&, int32_t), read-only.
 template <EntKind K>
-const typename Kind<K>::Record* EntityAt(const TJGdata& jg, int32_t i) {
-  return detail::EntityAt<K>(jg, i);
+const RecordOf<K>* EntityAt(const TJGdata& jg, int32_t i);
+
+/// @cond DETAIL
+namespace detail {
+template <class J, class F>
+bool Visit(J& jg, int32_t i, F& f) {
+  if (i < 0 || i >= jg.EntN || static_cast<size_t>(i) >= jg.EntNo.size()) return false;
+  bool named = false;
+  SwitchKind(static_cast<EntKind>(jg.EntNo[static_cast<size_t>(i)].yn), [&](auto tag) {
+    constexpr EntKind K = decltype(tag)::kind;
+    auto* r = EntityAt<K>(jg, i);
+    if (!r) return;
+    named = true;
+    if constexpr (std::is_invocable_v<F&, EntKind, decltype(*r)>) {
+      f(K, *r);
+    } else {
+      static_assert(std::is_invocable_v<F&, decltype(*r)>, "the visitor takes no record of this type");
+      f(*r);
+    }
+  });
+  return named;
 }
+}  // namespace detail
+/// @endcond
 
 /// Calls `f` with the record that index entry `i` names, as its own type.
 ///

@@ -1062,4 +1062,7 @@ class TJGdata {
   // Appends an entity of kind K (the kind table).
   template <zar::EntKind K>
   auto& AppendEnt();
+  // Appends an entity of kind K with these values when the kind's send rule holds them.
+  template <zar::EntKind K, class... V>
+  void AddEnt(V... v);
 };
