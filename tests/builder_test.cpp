@@ -637,6 +637,18 @@ TEST(BuilderAdders, ListsAndIndexGrowInBlocksOf1000) {
 
 // --- Attribute-block overloads -----------------------------------------------------------
 
+// The attributes of a list's last record; a failure rather than a crash when the adder
+// filled another list.
+template <class R>
+const TZarEntAttr& LastOf(const std::vector<R>& list, int32_t n) {
+  static const TZarEntAttr none{};
+  if (n < 1 || static_cast<size_t>(n) > list.size()) {
+    ADD_FAILURE() << "the adder's own list holds no record";
+    return none;
+  }
+  return list[static_cast<size_t>(n) - 1].att;
+}
+
 TEST(BuilderOverloads, GiveTheBlockToTheNewRecordOnly) {
   struct Row {
     const char* adder;
@@ -649,60 +661,60 @@ TEST(BuilderOverloads, GiveTheBlockToTheNewRecordOnly) {
   const Row rows[] = {
       {"A_Line", [](J& j, A a) { a ? j.A_Line(*a, 0, 0, 1, 1) : j.A_Line(0, 0, 1, 1); },
        [](J& j, A a) { j.A_Line(*a, 0, 0, 0, 0); },
-       [](const J& j) -> const TZarEntAttr& { return j.EntLine[size_t(j.EntLineN) - 1].att; }},
+       [](const J& j) -> const TZarEntAttr& { return LastOf(j.EntLine, j.EntLineN); }},
       {"A_Ten", [](J& j, A a) { a ? j.A_Ten(*a, 1, 1) : j.A_Ten(1, 1); }, nullptr,
-       [](const J& j) -> const TZarEntAttr& { return j.EntPnt[size_t(j.EntPntN) - 1].att; }},
+       [](const J& j) -> const TZarEntAttr& { return LastOf(j.EntPnt, j.EntPntN); }},
       {"A_Mark", [](J& j, A a) { a ? j.A_Mark(*a, 1, 1, 1, 0, 1) : j.A_Mark(1, 1, 1, 0, 1); },
        nullptr,
-       [](const J& j) -> const TZarEntAttr& { return j.EntMark[size_t(j.EntMarkN) - 1].att; }},
+       [](const J& j) -> const TZarEntAttr& { return LastOf(j.EntMark, j.EntMarkN); }},
       {"A_Circle", [](J& j, A a) { a ? j.A_Circle(*a, 0, 0, 1) : j.A_Circle(0, 0, 1); },
        [](J& j, A a) { j.A_Circle(*a, 0, 0, 0); },
-       [](const J& j) -> const TZarEntAttr& { return j.EntCirc[size_t(j.EntCircN) - 1].att; }},
+       [](const J& j) -> const TZarEntAttr& { return LastOf(j.EntCirc, j.EntCircN); }},
       {"A_Arc",
        [](J& j, A a) { a ? j.A_Arc(*a, 0, 0, 1, 0, 90, 1, 0) : j.A_Arc(0, 0, 1, 0, 90, 1, 0); },
        [](J& j, A a) { j.A_Arc(*a, 0, 0, -1, 0, 90, 1, 0); },
-       [](const J& j) -> const TZarEntAttr& { return j.EntArc[size_t(j.EntArcN) - 1].att; }},
+       [](const J& j) -> const TZarEntAttr& { return LastOf(j.EntArc, j.EntArcN); }},
       {"A_Text",
        [](J& j, A a) { a ? j.A_Text(*a, 1, 0, 0, 1, 0, u"t") : j.A_Text(1, 0, 0, 1, 0, u"t"); },
        [](J& j, A a) { j.A_Text(*a, 1, 0, 0, 1, 0, u"  "); },
-       [](const J& j) -> const TZarEntAttr& { return j.EntText[size_t(j.EntTextN) - 1].att; }},
+       [](const J& j) -> const TZarEntAttr& { return LastOf(j.EntText, j.EntTextN); }},
       {"A_Solid2", [](J& j, A a) { a ? j.A_Solid2(*a, 0, 0, 1, 1) : j.A_Solid2(0, 0, 1, 1); },
        [](J& j, A a) { j.A_Solid2(*a, 0, 0, 0, 0); },
-       [](const J& j) -> const TZarEntAttr& { return j.EntSld2[size_t(j.EntSld2N) - 1].att; }},
+       [](const J& j) -> const TZarEntAttr& { return LastOf(j.EntSld2, j.EntSld2N); }},
       {"A_Solid3",
        [](J& j, A a) { a ? j.A_Solid3(*a, 0, 0, 1, 0, 1, 1) : j.A_Solid3(0, 0, 1, 0, 1, 1); },
        [](J& j, A a) { j.A_Solid3(*a, 0, 0, 1, 0, 1, 0); },
-       [](const J& j) -> const TZarEntAttr& { return j.EntSld3[size_t(j.EntSld3N) - 1].att; }},
+       [](const J& j) -> const TZarEntAttr& { return LastOf(j.EntSld3, j.EntSld3N); }},
       {"A_Solid4",
        [](J& j, A a) {
          a ? j.A_Solid4(*a, 0, 0, 1, 0, 1, 1, 0, 1) : j.A_Solid4(0, 0, 1, 0, 1, 1, 0, 1);
        },
        [](J& j, A a) { j.A_Solid4(*a, 0, 0, 1, 0, 0, 0, 0, 1); },
-       [](const J& j) -> const TZarEntAttr& { return j.EntSld4[size_t(j.EntSld4N) - 1].att; }},
+       [](const J& j) -> const TZarEntAttr& { return LastOf(j.EntSld4, j.EntSld4N); }},
       {"A_SolidC",
        [](J& j, A a) {
          a ? j.A_SolidC(*a, 0, 0, 1, 1, 0, 0, 9, 0) : j.A_SolidC(0, 0, 1, 1, 0, 0, 9, 0);
        },
        [](J& j, A a) { j.A_SolidC(*a, 0, 0, 1, 1, 0, 0, 9, 3); },
-       [](const J& j) -> const TZarEntAttr& { return j.EntSldC[size_t(j.EntSldCN) - 1].att; }},
+       [](const J& j) -> const TZarEntAttr& { return LastOf(j.EntSldC, j.EntSldCN); }},
       {"A_SolidD",
        [](J& j, A a) {
          a ? j.A_SolidD(*a, 0, 0, 1, 1, 0, 0, 9, 0) : j.A_SolidD(0, 0, 1, 1, 0, 0, 9, 0);
        },
        [](J& j, A a) { j.A_SolidD(*a, 0, 0, 1, 1, 0, 0, 9, 5); },
-       [](const J& j) -> const TZarEntAttr& { return j.EntSldE[size_t(j.EntSldEN) - 1].att; }},
+       [](const J& j) -> const TZarEntAttr& { return LastOf(j.EntSldE, j.EntSldEN); }},
       {"A_SolidO",
        [](J& j, A a) {
          a ? j.A_SolidO(*a, 0, 0, 1, 1, 0, 0, 9, 0.5) : j.A_SolidO(0, 0, 1, 1, 0, 0, 9, 0.5);
        },
        [](J& j, A a) { j.A_SolidO(*a, 0, 0, 1, 1, 0, 0, 9, 1); },
-       [](const J& j) -> const TZarEntAttr& { return j.EntSldO[size_t(j.EntSldON) - 1].att; }},
+       [](const J& j) -> const TZarEntAttr& { return LastOf(j.EntSldO, j.EntSldON); }},
       {"A_SolidG",
        [](J& j, A a) {
          a ? j.A_SolidG(*a, 0, 0, 1, 1, 0, 0, 9, 0.5) : j.A_SolidG(0, 0, 1, 1, 0, 0, 9, 0.5);
        },
        [](J& j, A a) { j.A_SolidG(*a, 0, 0, 1, 1, 0, 0, 9, 0); },
-       [](const J& j) -> const TZarEntAttr& { return j.EntSldG[size_t(j.EntSldGN) - 1].att; }},
+       [](const J& j) -> const TZarEntAttr& { return LastOf(j.EntSldG, j.EntSldGN); }},
   };
   const TZarEntAttr at = Attr(9, 1, 2, 3, 4, 5, 6);
   for (const Row& r : rows) {
