@@ -52,7 +52,10 @@ OLDEST_WINDOWS = "Windows Vista"
 # from the MinGW thread library, and CompareStringOrdinal, which the clean-up of leftover
 # temporary files matches names with, came with Vista, so Windows XP x64 is out).
 # msvcrt.dll is the system's C library, which the MinGW run-time links against. A new import
-# must be checked against that Windows before it is added here.
+# must be checked against that Windows before it is added here: GetConsoleProcessList (which
+# tells a console of the program's own, where a tool's message goes to a message box instead)
+# came with Windows XP; GetFileType, GetStdHandle, SetEndOfFile and SetFilePointerEx (the
+# streamed answer's temporary file) with Windows 2000.
 VISTA_X64 = {
     "COMCTL32.dll": """InitCommonControlsEx""",
     "GDI32.dll": """CreateFontW CreateSolidBrush DeleteObject GetDeviceCaps GetTextMetricsW
@@ -61,18 +64,22 @@ VISTA_X64 = {
     "KERNEL32.dll": """AddVectoredExceptionHandler CloseHandle CompareFileTime CompareStringOrdinal
         CreateEventA CreateFileW CreateSemaphoreA DeleteCriticalSection DeleteFileW
         DuplicateHandle EnterCriticalSection FileTimeToSystemTime FindClose FindFirstFileW
-        FindNextFileW FlushFileBuffers FreeLibrary GetCurrentProcess GetCurrentProcessId
+        FindNextFileW FlushFileBuffers FreeLibrary GetConsoleProcessList GetCurrentProcess
+        GetCurrentProcessId
         GetCurrentThread GetCurrentThreadId GetFileAttributesW GetFileInformationByHandle
-        GetFileSizeEx GetHandleInformation GetLastError GetModuleFileNameW GetModuleHandleA
+        GetFileSizeEx GetFileType GetHandleInformation GetLastError GetModuleFileNameW
+        GetModuleHandleA
         GetModuleHandleExW GetModuleHandleW GetProcAddress GetProcessAffinityMask
-        GetProcessTimes GetStartupInfoW GetSystemTimeAdjustment GetSystemTimeAsFileTime
+        GetProcessTimes GetStartupInfoW GetStdHandle GetSystemTimeAdjustment
+        GetSystemTimeAsFileTime
         GetThreadContext GetThreadPriority GetThreadTimes GetTickCount64
         InitializeCriticalSection IsDBCSLeadByte IsDBCSLeadByteEx IsDebuggerPresent
         LeaveCriticalSection LoadLibraryW MoveFileExW MultiByteToWideChar OpenProcess
         OutputDebugStringA QueryPerformanceCounter QueryPerformanceFrequency RaiseException
         ReadFile ReleaseSemaphore RemoveVectoredExceptionHandler ResetEvent ResumeThread
         RtlCaptureContext RtlLookupFunctionEntry RtlUnwindEx RtlVirtualUnwind SetEvent
-        SetLastError SetProcessAffinityMask SetSystemTime SetThreadContext SetThreadPriority
+        SetEndOfFile SetFilePointerEx SetLastError SetProcessAffinityMask SetSystemTime
+        SetThreadContext SetThreadPriority
         SetUnhandledExceptionFilter Sleep SuspendThread TlsAlloc TlsGetValue TlsSetValue
         TryEnterCriticalSection VirtualProtect VirtualQuery WaitForMultipleObjects
         WaitForSingleObject WideCharToMultiByte WriteFile __C_specific_handler""",
@@ -87,8 +94,9 @@ VISTA_X64 = {
         SetWindowTextW ShowWindow TranslateMessage UpdateWindow""",
     "msvcrt.dll": """___lc_codepage_func ___mb_cur_max_func __iob_func __set_app_type
         __setusermatherr __wgetmainargs __winitenv _amsg_exit _assert _beginthreadex _cexit
-        _close _commode _endthreadex _errno _fmode _initterm _onexit _read _setjmp _strdup _ultoa
-        _wcmdln abort calloc exit fprintf fputc fputs fputwc free fwprintf fwrite localeconv
+        _close _commode _endthreadex _errno _fmode _initterm _lock _onexit _read _setjmp _strdup
+        _ultoa _unlock _wcmdln abort calloc exit fflush fprintf fputc fputs fputwc free fwprintf
+        fwrite localeconv
         longjmp malloc memchr memcmp memcpy memmove memset printf realloc signal strchr strcmp
         strerror strlen strncmp vfprintf wcslen""",
 }
