@@ -67,6 +67,10 @@ class CaseFailure(Exception):
     pass
 
 
+class WindowNeverAppeared(CaseFailure):
+    """Wine did not show the dialog at all: nothing of the case has run yet."""
+
+
 def scale(x, dpi):
     """x at dpi, rounded half away from zero as Windows' MulDiv does."""
     q = (abs(x) * dpi + 48) // 96
@@ -317,7 +321,7 @@ class Program:
                     log(f"several windows match ^tz37: {ids}; using the first")
                 return ids[0]
             time.sleep(0.2)
-        raise CaseFailure(f"no window titled tz37... within {WINDOW_DEADLINE:.0f} s")
+        raise WindowNeverAppeared(f"no window titled tz37... within {WINDOW_DEADLINE:.0f} s")
 
     def check_window(self, win, left, top, dpi):
         """The title and the client size of the dialog at dpi (the X window is the client area),
@@ -535,6 +539,18 @@ def wait_for_prefix(prefix):
             run_quiet(["wineserver", "-w"], dict(os.environ, WINEPREFIX=prefix), timeout=20)
         except subprocess.TimeoutExpired:
             log("wineserver still running after 20 s; going on")
+
+
+def stop_prefix(prefix):
+    """Ends every Wine process of the prefix after a failed case: a wineserver left bound to
+    that case's display, which goes away with it, would keep every later case's window from
+    appearing."""
+    if prefix:
+        try:
+            run_quiet(["wineserver", "-k"], dict(os.environ, WINEPREFIX=prefix), timeout=20)
+            run_quiet(["wineserver", "-w"], dict(os.environ, WINEPREFIX=prefix), timeout=20)
+        except subprocess.TimeoutExpired:
+            log("wineserver did not end after -k; going on")
 
 
 def run_case(name, case, args, display):
@@ -860,11 +876,24 @@ def main():
     try:
         with Display(os.environ.get("TZ37_E2E_XVFB") == "1") as display:
             for name in names:
-                try:
-                    run_case(name, cases[name], args, display)
-                except (CaseFailure, subprocess.TimeoutExpired) as e:
-                    log(f"[{name}] FAILED\n{e}")
-                    failed.append(name)
+                prefix = prefix_of_case(args, cases[name].get("dpi", 96))
+                for attempt in (1, 2):
+                    try:
+                        run_case(name, cases[name], args, display)
+                    except WindowNeverAppeared as e:
+                        stop_prefix(prefix)
+                        # Wine's own start-up now and then hangs before any window; the case
+                        # has done nothing yet, so it runs once more on a fresh wineserver.
+                        if attempt == 1:
+                            log(f"[{name}] {e}: Wine hung in its start-up; trying the case once more")
+                            continue
+                        log(f"[{name}] FAILED\n{e}")
+                        failed.append(name)
+                    except (CaseFailure, subprocess.TimeoutExpired) as e:
+                        stop_prefix(prefix)
+                        log(f"[{name}] FAILED\n{e}")
+                        failed.append(name)
+                    break
     except CaseFailure as e:
         log(f"FAILED: {e}")
         return 1
