@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ExchangeFileTest.h"
 #include "TestUtil.h"
 #include "WriterLines.h"
 #include "ZarProbe.h"
@@ -177,19 +178,7 @@ const std::string kBom = "\xEF\xBB\xBF";
 const std::string kSjisSenshoku = "\x90\xFC\x90\x46";
 const std::string kSjisMS = "\x82\x6C\x82\x72";
 
-class WriterFile : public ::testing::Test {
- protected:
-  tztest::ScratchDir dir;
-  std::u16string target = dir.file("ZAR_TEMP.TXT");
-  fs::path targetPath = dir.path() / "ZAR_TEMP.TXT";
-
-  std::vector<std::string> FolderEntries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir.path()))
-      names.push_back(e.path().filename().string());
-    return names;
-  }
-};
+class WriterFile : public tztest::ExchangeFileTest {};
 
 TEST_F(WriterFile, EncodesLinesWithCrLfInBothEncodings) {
   struct Row {

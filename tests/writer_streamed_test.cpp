@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ExchangeFileTest.h"
 #include "TestUtil.h"
 #include <tz37/exchange/ZarGaibu.h>
 #include "platform/Files.h"
@@ -27,18 +28,8 @@ namespace {
 const std::string kBom = "\xEF\xBB\xBF";
 const double kNaN = std::nan("");
 
-class StreamedAnswer : public ::testing::Test {
+class StreamedAnswer : public tztest::ExchangeFileTest {
  protected:
-  tztest::ScratchDir dir;
-  std::u16string target = dir.file("ZAR_TEMP.TXT");
-  fs::path targetPath = dir.path() / "ZAR_TEMP.TXT";
-
-  std::vector<std::string> FolderEntries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir.path()))
-      names.push_back(e.path().filename().string());
-    return names;
-  }
   // The bytes that a save leaves after `calls`, buffered or streamed, and the line count
   // just before the save.
   std::string Saved(bool utf8, bool streamed, const std::function<void(TJGdata&)>& calls,
