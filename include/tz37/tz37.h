@@ -97,6 +97,31 @@ extern "C" {
 #define TZ37_WRONG_KIND 5      /**< The field or entity is of another type or kind than the call needs. */
 #define TZ37_ABORTED 6         /**< Escape interrupted a send; the output holds no entity. */
 #define TZ37_NO_MEMORY 7       /**< Memory ran out; the model is still usable. */
+#define TZ37_INTERNAL 8        /**< A failure inside the library that no argument explains; the model is still usable. */
+#define TZ37_MISUSE 9          /**< A call out of order, such as a second tz37_replace_kept() on the same answer. */
+#define TZ37_FORMAT 10         /**< The file is no exchange file, or is damaged (its text ends at a zero byte). */
+/** @} */
+
+/** @name Exit codes
+ * The exit codes of a tool, as the C++ tool kit's zar::kit::Exit names them. The host does
+ * not read them; they tell a script or a test what happened.
+ * @{ */
+#define TZ37_EXIT_DONE 0           /**< The answer was written, or nothing was to be changed. */
+#define TZ37_EXIT_FILE_ERROR 1     /**< The exchange file is missing or unreadable, or the answer cannot be written. */
+#define TZ37_EXIT_BAD_ARGUMENTS 2  /**< The command line makes no sense: nothing was read or written. */
+#define TZ37_EXIT_ABORTED 3        /**< The send was interrupted: the answer holds no "hd" and no entity. */
+#define TZ37_EXIT_REFUSED 4        /**< The tool refused: the exchange file stays as the host wrote it. */
+/** @} */
+
+/** @name Options of tz37_open()
+ * @{ */
+#define TZ37_OPEN_ANY 1  /**< Read any text file, exchange file or not, damaged or not, as tz37_read() does. */
+/** @} */
+
+/** @name Severities of a finding of tz37_check()
+ * @{ */
+#define TZ37_WARNING 1  /**< The host reads the line, but a tool probably did not mean it. */
+#define TZ37_ERROR 2    /**< The host would misread the line or the ones after it. */
 /** @} */
 
 /** @name Field types
@@ -151,6 +176,32 @@ typedef struct tz37_attr {
  */
 typedef int (*tz37_keep_fn)(void* user, int32_t i);
 
+/**
+ * Asked by the sends of many entities (tz37_send_all(), tz37_send_kept(), tz37_send_if(),
+ * tz37_replace_kept()) before entity 0, 100, 200, ..., once set with tz37_set_abort().
+ * @param user the pointer given to tz37_set_abort().
+ * @return nonzero to interrupt the send (it then returns #TZ37_ABORTED), 0 to go on.
+ */
+typedef int (*tz37_abort_fn)(void* user);
+
+/** What the last read of a model passed over, as tz37_get_read_info() reports it. */
+typedef struct tz37_read_info {
+  int32_t lines;    /**< Lines of text read, empty ones included. */
+  int32_t skipped;  /**< Lines that are no record the library knows, passed over (empty lines aside). */
+  int32_t header;   /**< Nonzero when the host's header records were present. */
+  int32_t cut;      /**< Nonzero when the text ended at a zero byte before the end of the file. */
+  int32_t exchange; /**< Nonzero when the file looks like an exchange file written by the host. */
+} tz37_read_info;
+
+/** What a send would leave out, by cause, as tz37_count_left_out() reports it. */
+typedef struct tz37_left_out {
+  int32_t blocks;            /**< Block insertions, which no send sends. */
+  int32_t degenerate[16];    /**< Entities whose command refuses their geometry, by kind number (`[0]` and `[8]` stay 0). */
+  int32_t degenerate_total;  /**< The sum of `degenerate`. */
+  int32_t unnamed;           /**< Index entries that name no record. */
+  int32_t total;             /**< Every entry left out. */
+} tz37_left_out;
+
 /* --- Library ------------------------------------------------------------------------- */
 
 /**
@@ -190,6 +241,29 @@ TZ37_API int tz37_read_number(const char* text, double* value);
  */
 TZ37_API int tz37_parse_number(const char* text, double* value);
 
+/**
+ * Reads a tool's layer in the form "G-L" (zar::kit::ParseLayer()): the group, "-", the
+ * layer, each one hexadecimal digit ("0-3", "2-A", "2-a").
+ * @return #TZ37_OK; #TZ37_BAD_ARGUMENT for a null pointer or any other text (nothing is
+ *   written then).
+ */
+TZ37_API int tz37_parse_layer(const char* text, int32_t* group, int32_t* layer);
+
+/**
+ * Tells the user `message` (zar::kit::Tell()): on standard error as "NAME: message", or in
+ * a message box when no one would see standard error (a program started by the host on
+ * Windows). Returns when the user has closed the box.
+ * @return #TZ37_OK; #TZ37_BAD_ARGUMENT for a null pointer or text that is not UTF-8.
+ */
+TZ37_API int tz37_tell(const char* message);
+
+/**
+ * The exchange file `ZAR_TEMP.TXT` in the folder of the running program
+ * (zar::kit::ExchangeFilePath()), as UTF-8.
+ * @return the path, constant after the first call; empty when the program's path is unknown.
+ */
+TZ37_API const char* tz37_exchange_path(void);
+
 /* --- Model --------------------------------------------------------------------------- */
 
 /**
@@ -225,6 +299,33 @@ TZ37_API const char* tz37_last_error(const tz37_model* m);
  *   a null or invalid UTF-8 path (the model is then left as it was); #TZ37_NO_MEMORY.
  */
 TZ37_API int tz37_read(tz37_model* m, const char* path);
+
+/**
+ * Opens an exchange file as a tool does: reads it as tz37_read(), then refuses a file that
+ * does not look like one the host wrote, or whose text ends at a zero byte before the end
+ * (a damaged file: answering it would delete the rest of the selection).
+ * @param m the model.
+ * @param path the file's path, UTF-8.
+ * @param options 0, or #TZ37_OPEN_ANY to read any text file as tz37_read() does.
+ * @return as tz37_read(); #TZ37_FORMAT for a file refused (the model is then emptied).
+ */
+TZ37_API int tz37_open(tz37_model* m, const char* path, int options);
+
+/**
+ * What the last tz37_read(), tz37_open() or tz37_read_memory() passed over.
+ * @return #TZ37_OK; #TZ37_BAD_ARGUMENT for a null pointer.
+ */
+TZ37_API int tz37_get_read_info(const tz37_model* m, tz37_read_info* info);
+
+/**
+ * Sets the check that interrupts the sends of many entities (see ::tz37_abort_fn). A new
+ * model has none: its sends are never interrupted, whatever the keyboard does.
+ * @param m the model.
+ * @param abort the check, or null for none.
+ * @param user passed to `abort` unchanged.
+ * @return #TZ37_OK, or #TZ37_BAD_ARGUMENT for a null model.
+ */
+TZ37_API int tz37_set_abort(tz37_model* m, tz37_abort_fn abort, void* user);
 
 /**
  * Reads an exchange file's bytes from memory into the model, which is emptied first, as
@@ -312,6 +413,19 @@ TZ37_API int tz37_entity_sendable(const tz37_model* m, int32_t i);
  */
 TZ37_API int32_t tz37_unsendable_count(const tz37_model* m);
 
+/**
+ * Counts what a send of the entries whose flag is nonzero would leave out, by cause
+ * (zar::kit::CountLeftOut()).
+ * @param m the model.
+ * @param flags tz37_entity_count() bytes, or null for every entry.
+ * @param count the number of bytes of `flags` (ignored when `flags` is null).
+ * @param out receives the counts.
+ * @return #TZ37_OK; #TZ37_BAD_ARGUMENT for a null model or `out`, or a `count` that is not
+ *   the entity count.
+ */
+TZ37_API int tz37_count_left_out(const tz37_model* m, const unsigned char* flags, size_t count,
+                                 tz37_left_out* out);
+
 /* --- Fields -------------------------------------------------------------------------- */
 
 /**
@@ -370,6 +484,60 @@ TZ37_API int tz37_get_text(tz37_model* m, int32_t i, const char* field, const ch
  *   field then stays).
  */
 TZ37_API int tz37_set_text(tz37_model* m, int32_t i, const char* field, const char* value);
+
+/**
+ * The id of a kind's field, to read and write it without looking its name up each time
+ * (the `..._id` functions).
+ * @return an id, positive and the same for every model of this library; -1 for a kind
+ *   outside 1..15, a null name or a name that the kind lacks.
+ */
+TZ37_API int32_t tz37_field_id(int kind, const char* name);
+
+/**
+ * As tz37_get_number(), the field given by its id.
+ * @return as tz37_get_number(); #TZ37_WRONG_KIND also when the entry is of another kind than
+ *   the id's; #TZ37_NO_SUCH_FIELD for an id that is none.
+ */
+TZ37_API int tz37_get_number_id(tz37_model* m, int32_t i, int32_t id, double* value);
+/** As tz37_set_number(), the field given by its id. @return as tz37_get_number_id(). */
+TZ37_API int tz37_set_number_id(tz37_model* m, int32_t i, int32_t id, double value);
+/** As tz37_get_integer(), the field given by its id. @return as tz37_get_number_id(). */
+TZ37_API int tz37_get_integer_id(tz37_model* m, int32_t i, int32_t id, int32_t* value);
+/** As tz37_set_integer(), the field given by its id. @return as tz37_get_number_id(). */
+TZ37_API int tz37_set_integer_id(tz37_model* m, int32_t i, int32_t id, int32_t value);
+/** As tz37_get_text(), the field given by its id. @return as tz37_get_number_id(). */
+TZ37_API int tz37_get_text_id(tz37_model* m, int32_t i, int32_t id, const char** value);
+/** As tz37_set_text(), the field given by its id. @return as tz37_get_number_id(). */
+TZ37_API int tz37_set_text_id(tz37_model* m, int32_t i, int32_t id, const char* value);
+
+/**
+ * Reads a number field of every index entry at once: the column of `field`.
+ * @param m the model.
+ * @param field the field's name ("att.Col", "x1", ...).
+ * @param values tz37_entity_count() doubles; entry i receives the field of index entry i,
+ *   or 0 when its kind lacks the field or it names no record.
+ * @param has null, or tz37_entity_count() bytes: 1 where entry i has the field, else 0.
+ * @param count the number of entries of `values` (and `has`); it must equal the entity count.
+ * @return #TZ37_OK; #TZ37_BAD_ARGUMENT for a null pointer or a wrong `count`;
+ *   #TZ37_WRONG_KIND when the field is no number in a kind that has it.
+ */
+TZ37_API int tz37_get_numbers(tz37_model* m, const char* field, double* values,
+                              unsigned char* has, size_t count);
+/**
+ * Writes a number field of the index entries whose flag is nonzero, all or nothing: each
+ * value is checked as tz37_set_number() checks it before any is stored.
+ * @param which null for every entry, else tz37_entity_count() bytes.
+ * @return as tz37_get_numbers(); #TZ37_NO_SUCH_FIELD when a chosen entry lacks the field;
+ *   nothing is changed on failure.
+ */
+TZ37_API int tz37_set_numbers(tz37_model* m, const char* field, const double* values,
+                              const unsigned char* which, size_t count);
+/** As tz37_get_numbers(), for an integer field. */
+TZ37_API int tz37_get_integers(tz37_model* m, const char* field, int32_t* values,
+                               unsigned char* has, size_t count);
+/** As tz37_set_numbers(), for an integer field. */
+TZ37_API int tz37_set_integers(tz37_model* m, const char* field, const int32_t* values,
+                               const unsigned char* which, size_t count);
 
 /**
  * Moves every stored entity by (`dx`, `dy`), block insertions included, as the C++
@@ -523,6 +691,61 @@ TZ37_API int tz37_send_if(tz37_model* m, tz37_keep_fn keep, void* user, const in
  *   null model or null flags with entities.
  */
 TZ37_API int tz37_replace_kept(tz37_model* m, const unsigned char* flags);
+
+/**
+ * As tz37_replace_kept(), reading exactly `count` flags, which must be the entity count.
+ * An answer holds one replacement: a second call before tz37_clear_output() (or a new read)
+ * is refused with #TZ37_MISUSE and sends nothing.
+ * @return as tz37_replace_kept(); #TZ37_BAD_ARGUMENT also for a `count` that is not the
+ *   entity count; #TZ37_MISUSE.
+ */
+TZ37_API int tz37_replace_kept_n(tz37_model* m, const unsigned char* flags, size_t count);
+
+/* --- The answer read back, checked and drawn ----------------------------------------- */
+
+/**
+ * Reads an answer, a file of host commands as the sends write them, into the model, which
+ * is emptied first: every entity command becomes a record with the attributes in force, so
+ * that sending the model again gives the same commands.
+ * @param m the model.
+ * @param path the answer's path, UTF-8.
+ * @return #TZ37_OK; #TZ37_IO, #TZ37_BAD_ARGUMENT, #TZ37_NO_MEMORY as tz37_read().
+ */
+TZ37_API int tz37_read_answer(tz37_model* m, const char* path);
+
+/**
+ * Checks a file line by line, an answer against the command syntax or an exchange file as
+ * the host writes it, and keeps the findings in the model for tz37_finding().
+ * @param m the model, whose entities stay as they are.
+ * @param path the file's path, UTF-8.
+ * @param count receives the number of findings.
+ * @return #TZ37_OK (findings or none); #TZ37_IO when the file cannot be read;
+ *   #TZ37_BAD_ARGUMENT for a null pointer.
+ */
+TZ37_API int tz37_check(tz37_model* m, const char* path, int32_t* count);
+
+/**
+ * Finding `k` of the last tz37_check() on the model, in line order.
+ * @param m the model.
+ * @param k 0..count - 1.
+ * @param line when not null, receives the line's number, counted from 1 (0 for the file as
+ *   a whole).
+ * @param severity when not null, receives #TZ37_ERROR or #TZ37_WARNING.
+ * @param text when not null, receives the line as it stands, UTF-8.
+ * @param message when not null, receives what is wrong and what the host will do, UTF-8.
+ * @return #TZ37_OK; #TZ37_NO_SUCH_ENTITY for `k` out of range. The strings are valid until
+ *   the next call on the model.
+ */
+TZ37_API int tz37_finding(tz37_model* m, int32_t k, int32_t* line, int* severity,
+                          const char** text, const char** message);
+
+/**
+ * Draws the model's entities as an SVG document (UTF-8), the host's y axis up.
+ * @param m the model.
+ * @param svg receives the document, valid until the next call on the model.
+ * @return #TZ37_OK; #TZ37_BAD_ARGUMENT for a null pointer; #TZ37_NO_MEMORY.
+ */
+TZ37_API int tz37_to_svg(tz37_model* m, const char** svg);
 
 /* --- Attribute commands -------------------------------------------------------------- */
 
