@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -193,6 +194,25 @@ TEST(SaveTargets, WhatIsNoRegularFileIsRefusedAndLeftAsItWas) {
   RunTargetRows(rows);
 }
 #endif
+
+// A file that nobody may replace or delete, root included (chattr +i, made by the test's
+// fixture before the run): every door fails, says it left the file, and leaves it.
+TEST(SaveTargets, AFileNobodyMayReplaceIsLeftAsItWas) {
+  const char* held = std::getenv("TZ_IMMUTABLE_FILE");
+  if (!held || !*held) GTEST_SKIP() << "no immutable file given (TZ_IMMUTABLE_FILE)";
+  const fs::path target = tztest::Utf8Path(held);
+  for (const Door door : {Door::Cpp, Door::Streamed, Door::CAbi}) {
+    SCOPED_TRACE(Name(door));
+    EXPECT_FALSE(SaveThrough(door, target));
+    if (door != Door::CAbi) {
+      EXPECT_EQ(static_cast<int>(platform::LastWriteFailure()), static_cast<int>(TWriteFailure::NoAccess));
+      // Read-only where the system says so beforehand, a plain file where only the move fails.
+      const std::string note = platform::LastSaveFailureNote();
+      EXPECT_TRUE(note == "read-only, left as it was" || note == "left as it was") << note;
+    }
+    EXPECT_EQ(Describe(target.parent_path()), Listing{"held.txt=host"});
+  }
+}
 
 // Runs `body` with `dir` as the working folder.
 void InFolder(const fs::path& dir, const std::function<void()>& body) {

@@ -113,8 +113,12 @@ TTargetFate RemoveAfterFailedSave(const std::u16string& path) {
   TTargetFate fate = TTargetFate::NotThere;
   try {
     found = SaveTargetKind(path);
+    // Removed only when it is gone: Wine's DeleteFileW reports success on a file that the
+    // system then keeps (an immutable one).
     if (found == TSaveTarget::File)
-      fate = RemoveFile(path) ? TTargetFate::Removed : TTargetFate::LeftAsItWas;
+      fate = RemoveFile(path) && SaveTargetKind(path) == TSaveTarget::Missing
+                 ? TTargetFate::Removed
+                 : TTargetFate::LeftAsItWas;
     else if (found != TSaveTarget::Missing && found != TSaveTarget::NoFolder)
       fate = TTargetFate::LeftAsItWas;
   } catch (const std::exception&) {

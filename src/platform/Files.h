@@ -36,7 +36,8 @@ class FileReader {
 };
 // Writes the bytes to a temporary file in the same folder and moves it over `path`
 // only when complete, so a reader never sees a half-written file. On failure the
-// temporary file is removed and `path` is left as it was; false is returned.
+// temporary file is removed and `path` is left as it was; false is returned. Only a File
+// (SaveTargetKind) or a missing one is replaced: anything else fails at once, untouched.
 // While another program has `path` or the temporary file open, the move is tried again
 // for up to kInUseWait before the save fails as InUse.
 bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
