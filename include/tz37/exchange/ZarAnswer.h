@@ -43,6 +43,67 @@ bool ReadAnswer(TJGdata& jg, const std::u16string& path, AnswerInfo* info = null
 /// As ReadAnswer(), on the file's bytes.
 AnswerInfo ReadAnswerBytes(TJGdata& jg, std::string_view bytes, const TJGdata* header = nullptr);
 
+/// How bad a finding of the check is.
+enum class Severity : int32_t {
+  Warning = 1,  ///< The host reads the line, but a tool probably did not mean it.
+  Error = 2,    ///< The host would misread the line or the ones after it.
+};
+
+/// One finding of CheckBytes() or CheckFile().
+struct Finding {
+  int32_t line = 0;        ///< The line's number, counted from 1; 0 for the file as a whole.
+  Severity severity = Severity::Error;
+  std::u16string text;     ///< The line as it stands (control characters kept).
+  std::u16string message;  ///< What is wrong, and what the host will do with it.
+};
+
+/// What the check found in a file.
+struct CheckReport {
+  /// The file was checked as an exchange file as the host writes it (header records, no
+  /// "hd" or "hq"), not as an answer.
+  bool exchangeFile = false;
+  std::vector<Finding> findings;  ///< In line order.
+  int32_t errors = 0;             ///< Findings of Severity::Error.
+  int32_t warnings = 0;           ///< Findings of Severity::Warning.
+  int32_t lines = 0;              ///< Lines of the file.
+  /// An exchange file: the header records it holds ("file=", "hk", "hzs", ...), each once,
+  /// in the order of their first line.
+  std::vector<std::u16string> headerRecords;
+  int32_t passedOver = 0;  ///< An exchange file: lines that the reader passes over.
+};
+
+/// Checks a file's bytes line by line: an answer against the command syntax (keywords,
+/// number and type of values, ranges, numbers, "hd" and "hq", polylines, dimensions, "z"
+/// lines, texts, byte-order mark and line ends), or, when the file is an exchange file as
+/// the host writes it, what the reader passes over and which header records it holds.
+CheckReport CheckBytes(std::string_view bytes);
+
+/// CheckBytes() on a file; false when the file cannot be read.
+bool CheckFile(const std::u16string& path, CheckReport& report);
+
+/// What the host will do when it applies an answer to the selection.
+struct AnswerSummary {
+  bool replaces = false;     ///< The answer begins with "hd".
+  bool nothing = false;      ///< The answer is "hq".
+  int32_t selected = 0;      ///< Entities of the selection.
+  int32_t deleted = 0;       ///< Selected entities that the host deletes ("hd": all).
+  int32_t drawn = 0;         ///< Entities that the answer draws.
+  int32_t unchanged = 0;     ///< Drawn entities that stand in the selection as they are.
+  int32_t changed = 0;       ///< Drawn entities of the selection's geometry with other attributes.
+  int32_t added = 0;         ///< Drawn entities whose geometry the selection does not hold.
+  /// Attribute changes of the changed entities, one line each ("colour 2 -> 103: 5").
+  std::vector<std::u16string> changes;
+  int32_t lostBlocks = 0;      ///< "hd": selected block insertions, which no command draws.
+  int32_t lostDegenerate = 0;  ///< "hd": selected entities that no command can draw.
+  int32_t lostLeftOut = 0;     ///< "hd": other selected entities that the answer leaves out.
+};
+
+/// Compares an answer read by ReadAnswer() with the selection it answers.
+AnswerSummary Summarize(const TJGdata& selection, const TJGdata& answer, const AnswerInfo& info);
+
+/// The summary as lines of text for a person.
+std::vector<std::u16string> SummaryLines(const AnswerSummary& s);
+
 /// @}
 
 }  // namespace zar
