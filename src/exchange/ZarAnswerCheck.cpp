@@ -14,6 +14,7 @@
 #include "exchange/ZarRules.h"
 #include "platform/Encoding.h"
 #include "platform/Files.h"
+#include "platform/TextFile.h"
 
 using namespace tz37;
 
@@ -21,7 +22,6 @@ namespace zar {
 
 namespace {
 
-std::u16string U(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 std::u16string Q(std::u16string_view s) { return u"\"" + std::u16string(s) + u"\""; }
 std::u16string Num(int32_t v) { return IntStr(v); }
 
@@ -676,6 +676,22 @@ bool IsHeaderOnly(std::u16string_view f0) {
          f0.starts_with(u"hhp");
 }
 
+// An exchange file holds header records and no "hd" or "hq".
+template <class Lines>
+bool HasExchangeHeader(const Lines& lines) {
+  std::u16string buf;
+  FieldEnds fe{};
+  bool header = false, answer = false;
+  for (const auto& l : lines) {
+    DivideFields(l, buf, fe);
+    const std::u16string_view f0 = std::u16string_view(buf).substr(0, fe[0]);
+    header = header || IsHeaderOnly(f0);
+    answer = answer || f0 == u"hd" || f0 == u"hq";
+    if (answer) return false;
+  }
+  return header;
+}
+
 void CheckExchangeLine(CheckReport& r, int32_t no, std::u16string_view text, std::u16string& buf,
                        FieldEnds& ends) {
   const int32_t n = DivideFields(text, buf, ends);
@@ -773,19 +789,7 @@ CheckReport CheckBytes(std::string_view bytes) {
   const int32_t zeroLine = r.lines + (zeroOwnLine ? 1 : 0);
   const std::u16string zeroText = zeroOwnLine ? u"" : lines.back();
 
-  // An exchange file holds header records and no "hd" or "hq".
-  {
-    std::u16string buf;
-    FieldEnds fe{};
-    bool header = false, answer = false;
-    for (const auto& l : lines) {
-      DivideFields(l, buf, fe);
-      const std::u16string_view f0 = std::u16string_view(buf).substr(0, fe[0]);
-      header = header || IsHeaderOnly(f0);
-      answer = answer || f0 == u"hd" || f0 == u"hq";
-    }
-    r.exchangeFile = header && !answer;
-  }
+  r.exchangeFile = HasExchangeHeader(lines);
 
   Checker c(r);
   if (r.exchangeFile) {
@@ -837,6 +841,15 @@ CheckReport CheckBytes(std::string_view bytes) {
   std::stable_sort(r.findings.begin(), r.findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
   return r;
+}
+
+bool IsExchangeFile(std::string_view bytes) {
+  std::u16string text;
+  platform::TextEncoding enc;
+  platform::DecodeText(bytes, text, enc);
+  std::vector<std::u16string_view> lines;
+  platform::SplitLines(text, lines);
+  return HasExchangeHeader(lines);
 }
 
 bool CheckFile(const std::u16string& path, CheckReport& report) {

@@ -8,6 +8,7 @@
 #include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
 #include <tz37/util/MyFunc.h>
+#include "exchange/ZarAnswerKeys.h"
 #include "exchange/ZarRules.h"
 
 using namespace tz37;
@@ -25,24 +26,6 @@ void AppendValue(std::u16string& s, int32_t v) {
   AppendIntStr(s, v);
 }
 void AppendValue(std::u16string& s, const std::u16string& v) { s += u" \"" + v; }
-
-// The entity's kind and the values of its command as the answer writes them: equal keys
-// draw the same thing, whatever the pen.
-std::u16string GeometryKey(const TJGdata& j, int32_t i) {
-  std::u16string key;
-  VisitEntity(j, i, [&](EntKind k, const auto& r) {
-    using R = std::remove_cvref_t<decltype(r)>;
-    AppendIntStr(key, KindNo(k));
-    if constexpr (std::is_same_v<R, TZarEntBlk>) {
-      AppendValue(key, r.px);
-      AppendValue(key, r.py);
-    } else {
-      std::apply([&](const auto&... v) { (AppendValue(key, Get(r, v)), ...); },
-                 RecordFields<R>::values);
-    }
-  });
-  return key;
-}
 
 // The pen of an entity by name, as far as its kind carries one.
 std::vector<std::pair<std::u16string, std::u16string>> Pen(const TJGdata& j, int32_t i) {
@@ -73,6 +56,26 @@ std::vector<std::pair<std::u16string, std::u16string>> Pen(const TJGdata& j, int
   return p;
 }
 
+}  // namespace
+
+// The entity's kind and the values of its command as the answer writes them: equal keys
+// draw the same thing, whatever the pen.
+std::u16string GeometryKey(const TJGdata& j, int32_t i) {
+  std::u16string key;
+  VisitEntity(j, i, [&](EntKind k, const auto& r) {
+    using R = std::remove_cvref_t<decltype(r)>;
+    AppendIntStr(key, KindNo(k));
+    if constexpr (std::is_same_v<R, TZarEntBlk>) {
+      AppendValue(key, r.px);
+      AppendValue(key, r.py);
+    } else {
+      std::apply([&](const auto&... v) { (AppendValue(key, Get(r, v)), ...); },
+                 RecordFields<R>::values);
+    }
+  });
+  return key;
+}
+
 bool Drawable(const TJGdata& j, int32_t i) {
   bool ok = false;
   VisitEntity(j, i, [&](EntKind k, const auto& r) {
@@ -87,7 +90,6 @@ bool Drawable(const TJGdata& j, int32_t i) {
   return ok;
 }
 
-}  // namespace
 
 AnswerSummary Summarize(const TJGdata& selection, const TJGdata& answer, const AnswerInfo& info) {
   AnswerSummary s;

@@ -78,6 +78,11 @@ struct CheckReport {
 /// the host writes it, what the reader passes over and which header records it holds.
 CheckReport CheckBytes(std::string_view bytes);
 
+/// The bytes are an exchange file as the host writes it, not an answer: they hold a header
+/// record ("file=", "hk", "hs", "hzs", "hcw", "hch", "hcd", "hcc", "hrgb", "lgn", "lyn",
+/// "hp", "hhp" or "BL") and neither "hd" nor "hq". CheckBytes() judges a file so.
+bool IsExchangeFile(std::string_view bytes);
+
 /// CheckBytes() on a file; false when the file cannot be read.
 bool CheckFile(const std::u16string& path, CheckReport& report);
 
@@ -103,6 +108,28 @@ AnswerSummary Summarize(const TJGdata& selection, const TJGdata& answer, const A
 
 /// The summary as lines of text for a person.
 std::vector<std::u16string> SummaryLines(const AnswerSummary& s);
+
+/// How DrawSvg() draws.
+struct SvgOptions {
+  int32_t width = 1200;      ///< The picture's width in pixels (one panel's, side by side).
+  bool scaleBar = true;      ///< A scale bar at the bottom left, in the drawing's units.
+  bool sheetFrame = false;   ///< The sheet (`ZumenXsize` by `ZumenYsize` from 0, 0) as a frame.
+};
+
+/// Draws the model's entities as an SVG document (UTF-8): one element per entity that a
+/// command can draw, in entity order, each with `data-kind` (the kind's name) and `data-i`
+/// (its index entry), its coordinates the host's own (a group turns the host's y axis up);
+/// colours from the model's colour table ("hrgb") or the standard and SXF colours, line
+/// types as dash patterns, texts with their size, direction, font and spacing. Block
+/// insertions are marked with a small cross and their name.
+std::string DrawSvg(const TJGdata& jg, const SvgOptions& options = {});
+
+/// Draws an answer applied to the selection: after "hd" the answer's entities, without it
+/// the selection and the answer's entities besides. With `sideBySide`, the selection on
+/// the left and the result on the right at one scale, the selected entities that do not
+/// come back drawn over in red dashes (`class="deleted"`).
+std::string DrawAnswerSvg(const TJGdata& selection, const TJGdata& answer, const AnswerInfo& info,
+                          bool sideBySide, const SvgOptions& options = {});
 
 /// @}
 
