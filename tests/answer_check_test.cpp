@@ -52,6 +52,8 @@ TEST(AnswerCheck, EachFaultGivesItsFindingAtItsLine) {
   const Case cases[] = {
       {"unknown keyword", Answer({"hd", "xx 1 2"}), {{2, E, "unknown keyword \"xx\""}}},
       {"block record", Answer({"hd", "BL 1 2 \"a"}), {{2, E, "no command draws a block"}}},
+      {"exchange records without hd", Answer({"lgn名前", "hp1 0 0", "BL 1 2 \"a"}),
+       {{1, E, "not a command"}, {2, E, "unknown keyword"}, {3, E, "no command draws a block"}}},
       {"circle with a fifth value", Answer({"hd", "ci 1 2 3 4"}), {{2, E, "wrong number of values"}}},
       {"trailing space", Answer({"hd", "ci 1 2 3 "}), {{2, E, "space at the end"}}},
       {"line of three numbers", Answer({"hd", "1 2 3"}), {{2, E, "four numbers"}}},

@@ -332,7 +332,11 @@ class Checker {
       zBits_ |= bit;
       return true;
     }
-    if (f0.starts_with(u"lg")) {
+    if (f0.starts_with(u"lgn") || f0.starts_with(u"lyn")) {
+      unknown_ = true;
+      Error(Q(f0.substr(0, 3)) + u" (a layer name) is a record of the exchange file, not a "
+            u"command; the host passes over the line");
+    } else if (f0.starts_with(u"lg")) {
       LayerDigit(f0, kLGrp, u"layer group");
     } else if (f0.starts_with(u"ly")) {
       LayerDigit(f0, kLay, u"layer");
@@ -668,12 +672,13 @@ constexpr std::u16string_view kHeaderKeys[] = {u"file=", u"hk",  u"hs",   u"hzs"
                                                u"hch",   u"hcd", u"hcc",  u"bz",  u"hn",
                                                u"hrgb",  u"lgn", u"lyn",  u"hp"};
 
+// Records that only the host writes: a file with one of them is an exchange file. Block
+// insertions, indicated points and layer names are left out: a faulty answer may hold them.
 bool IsHeaderOnly(std::u16string_view f0) {
   if (f0.find(u"file=") != std::u16string_view::npos) return true;
-  for (auto k : {u"hk", u"hs", u"hzs", u"hcw", u"hch", u"hcd", u"hcc", u"hrgb", u"BL"})
+  for (auto k : {u"hk", u"hs", u"hzs", u"hcw", u"hch", u"hcd", u"hcc", u"hrgb"})
     if (f0 == k) return true;
-  return f0.starts_with(u"lgn") || f0.starts_with(u"lyn") || f0.starts_with(u"hp") ||
-         f0.starts_with(u"hhp");
+  return false;
 }
 
 // An exchange file holds header records and no "hd" or "hq".

@@ -79,8 +79,8 @@ struct CheckReport {
 CheckReport CheckBytes(std::string_view bytes);
 
 /// The bytes are an exchange file as the host writes it, not an answer: they hold a header
-/// record ("file=", "hk", "hs", "hzs", "hcw", "hch", "hcd", "hcc", "hrgb", "lgn", "lyn",
-/// "hp", "hhp" or "BL") and neither "hd" nor "hq". CheckBytes() judges a file so.
+/// record that only the host writes ("file=", "hk", "hs", "hzs", "hcw", "hch", "hcd", "hcc"
+/// or "hrgb") and neither "hd" nor "hq". CheckBytes() judges a file so.
 bool IsExchangeFile(std::string_view bytes);
 
 /// CheckBytes() on a file; false when the file cannot be read.
