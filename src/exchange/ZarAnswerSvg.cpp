@@ -146,6 +146,9 @@ void EllipsePoint(double cx, double cy, double r, double he, double ka, double t
 std::string ArcPath(double cx, double cy, double r, double he, double ka, double sa,
                     double sweep, bool moveFirst) {
   std::string d;
+  // More than a whole turn draws nothing more.
+  if (!std::isfinite(sweep)) sweep = 360;
+  sweep = std::clamp(sweep, -360.0, 360.0);
   double x, y;
   EllipsePoint(cx, cy, r, he, ka, sa, x, y);
   d += (moveFirst ? "M" : "L") + D(x) + " " + D(y);
@@ -218,6 +221,10 @@ class Painter {
 
   void Entity(int32_t i) {
     if (!Drawable(j_, i) && j_.EntNo[static_cast<size_t>(i)].yn != KindNo(EntKind::Block)) return;
+    // A value that is not finite has no place in the picture.
+    bool finite = true;
+    VisitEntity(j_, i, [&](const auto& r) { finite = FiniteValues(r); });
+    if (!finite) return;
     const double px = 1.0 / s_;  // one pixel in the host's units
     VisitEntity(j_, i, Overloaded{
         [&](const TZarEntLine& r) {
@@ -301,7 +308,7 @@ class Painter {
         },
         [&](EntKind k, const TZarEntSldC& r) {
           // A sector from the centre; code 100 a segment cut off by the chord.
-          const double sweep = std::fabs(r.da) < 1e-9 ? 360 : r.da;
+          const double sweep = std::fabs(r.da) < 1e-9 ? 360 : std::clamp(r.da, -360.0, 360.0);
           std::string d = ArcPath(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, sweep, true);
           if (r.fl != 100 && std::fabs(sweep) < 360) d = "M" + H(r.cx) + " " + H(r.cy) + " L" + d.substr(1);
           out_ += "<path" + Tag(k == EntKind::SolidC ? "solidc" : "solide", i) + " data-cx=\"" +
@@ -310,7 +317,7 @@ class Painter {
         },
         [&](EntKind k, const TZarEntSldD& r) {
           // A ring sector between the inner and the outer radius.
-          const double sweep = std::fabs(r.da) < 1e-9 ? 360 : r.da;
+          const double sweep = std::fabs(r.da) < 1e-9 ? 360 : std::clamp(r.da, -360.0, 360.0);
           const std::string outer = ArcPath(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, sweep, true);
           const std::string inner =
               ArcPath(r.cx, r.cy, r.ri, r.he, r.ka, r.sa + sweep, -sweep, std::fabs(sweep) >= 360);
