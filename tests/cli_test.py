@@ -132,9 +132,10 @@ class Cli(unittest.TestCase):
         for e in items:
             kinds[e.get("data-kind")] = kinds.get(e.get("data-kind"), 0) + 1
         self.assertEqual(kinds, {"line": 3, "circle": 1, "arc": 1, "text": 1, "point": 1,
-                                 "mark": 1, "dim": 1, "block": 1, "solid2": 1, "solid3": 1,
+                                 "mark": 1, "dim": 1, "solid2": 1, "solid3": 1,
                                  "solid4": 1, "solidc": 1, "solide": 1, "solido": 1, "solidg": 1})
-        self.assertEqual([int(e.get("data-i")) for e in items], list(range(17)))
+        # The block insertion (entity 7) has no command, so no element.
+        self.assertEqual([int(e.get("data-i")) for e in items], [i for i in range(17) if i != 7])
         by = {}
         for e in items:
             by.setdefault(e.get("data-kind"), e)
@@ -154,7 +155,6 @@ class Cli(unittest.TestCase):
         self.assertEqual(by["solid4"].get("points"), "20,60 30,60 30,70 20,70")
         self.assertEqual((by["arc"].get("data-cx"), by["arc"].get("data-cy")), ("50", "50"))
         self.assertTrue(by["arc"].get("d").startswith("M"))
-        self.assertEqual(by["block"].get("data-x"), "70")
         dim = by["dim"]
         dline = dim.find(SVG + "line")
         self.assertEqual((dline.get("y1"), dline.get("x2")), ("-10", "100"))

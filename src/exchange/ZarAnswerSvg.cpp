@@ -220,7 +220,7 @@ class Painter {
   }
 
   void Entity(int32_t i) {
-    if (!Drawable(j_, i) && j_.EntNo[static_cast<size_t>(i)].yn != KindNo(EntKind::Block)) return;
+    if (!Drawable(j_, i)) return;
     // A value that is not finite has no place in the picture.
     bool finite = true;
     VisitEntity(j_, i, [&](const auto& r) { finite = FiniteValues(r); });
@@ -276,18 +276,7 @@ class Painter {
                   " " + D(l.y2 + ny) + "\"" + Stroke(Colour(j_, l.att.Col), 1, l.att.Wid) + "/>";
           out_ += TextElement(r.txt, st, "", i, false) + "</g>\n";
         },
-        [&](const TZarEntBlk& r) {
-          // No command draws a block insertion: a marker where it stands, with its name.
-          const double c = 5 * px;
-          out_ += "<g" + Tag("block", i) + " data-x=\"" + H(r.px) + "\" data-y=\"" + H(r.py) +
-                  "\" opacity=\"0.6\"" + "><path d=\"M" + D(r.px - c) + " " + D(r.py) +
-                  " L" + D(r.px + c) + " " + D(r.py) + " M" + D(r.px) + " " + D(r.py - c) + " L" +
-                  D(r.px) + " " + D(r.py + c) + "\"" + Stroke("#808080", 1, 0) + "/>";
-          out_ += "<text x=\"" + H(r.px) + "\" y=\"" + H(r.py) + "\" font-size=\"" + D(10 * px) +
-                  "\" fill=\"#808080\" transform=\"translate(" + H(r.px) + " " + H(r.py) +
-                  ") scale(1 -1) translate(" + D(-r.px) + " " + D(-r.py) + ")\">" + Xml(r.nam) +
-                  "</text></g>\n";
-        },
+        [&](const TZarEntBlk&) {},  // no command draws a block insertion
         [&](const TZarEntSld2& r) {
           // Two corners: a band between them, as thick as a line can be seen.
           out_ += "<line" + Tag("solid2", i) + " x1=\"" + H(r.x1) + "\" y1=\"" + H(r.y1) +

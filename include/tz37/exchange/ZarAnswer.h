@@ -121,7 +121,7 @@ struct SvgOptions {
 /// (its index entry), its coordinates the host's own (a group turns the host's y axis up);
 /// colours from the model's colour table ("hrgb") or the standard and SXF colours, line
 /// types as dash patterns, texts with their size, direction, font and spacing. Block
-/// insertions are marked with a small cross and their name.
+/// insertions and degenerate entities, which no command draws, are left out.
 std::string DrawSvg(const TJGdata& jg, const SvgOptions& options = {});
 
 /// Draws an answer applied to the selection: after "hd" the answer's entities, without it
