@@ -627,10 +627,15 @@ TZ37_API const char* tz37_output_line(tz37_model* m, int32_t i);
  * followed by CR LF ("hq" alone when nothing was sent), in UTF-8 after a byte-order mark when
  * the flag "MojiCode" is set, otherwise in the system's ANSI code page; through a temporary
  * file that replaces `path` only once complete, retried for about 2 s while another program
- * holds `path` open. The output stays queued.
- * @return #TZ37_OK; #TZ37_IO when the file could not be written (a file named `path` is then
- *   deleted where possible, so the host finds no stale records; the message tells whether it
- *   was); #TZ37_BAD_ARGUMENT for a null or invalid UTF-8 path.
+ * holds `path` open. The output stays queued. Only a regular file that the caller may write
+ * is replaced: a folder, a device, a FIFO, a socket, a symbolic link (a link is not followed,
+ * so its target is not written either) or a read-only file under `path` is refused and left
+ * as it was, whoever runs the save (root included).
+ * @return #TZ37_OK; #TZ37_IO when the file could not be written. After a failure a regular
+ *   file named `path` that the save could have replaced is deleted where possible, so the
+ *   host finds no stale records; anything else under `path` is left as it was. The message
+ *   (tz37_last_error()) says what became of it: "removed", "left as it was", or what was
+ *   found there instead. #TZ37_BAD_ARGUMENT for a null or invalid UTF-8 path.
  */
 TZ37_API int tz37_save(tz37_model* m, const char* path);
 
@@ -638,14 +643,19 @@ TZ37_API int tz37_save(tz37_model* m, const char* path);
  * Sends the output straight to the file `path` from now on (TJGdata::StreamTempFile()): the
  * lines queued so far and every line sent after are encoded into a temporary file beside
  * `path` as they are sent and kept nowhere else, so a large answer takes little memory.
- * tz37_save() with the same `path` then puts the file in place with the same guarantees
- * (and fails, deleting `path`, for another path); after it the output is queued again.
+ * tz37_save() with the same file then puts it in place with the same guarantees; the same
+ * file named another way counts ("./a.zar", an absolute name, a name through a linked folder,
+ * on Windows another letter case). For another file tz37_save() fails as any failed save does
+ * (the streamed output is dropped, and a regular file of that name is deleted where the save
+ * could have replaced it); after it the output is queued again.
  * Call it before the sends, once the flag "MojiCode" is as it will be saved: it fixes the
  * encoding. tz37_clear_output() empties the file; freeing the model, or reading again,
  * before tz37_save() leaves `path` as it was and no temporary file behind.
- * @return #TZ37_OK; #TZ37_IO when the temporary file cannot be made, or the output is
- *   already streamed (the output then stays as it was, and tz37_save() writes it as
- *   usual); #TZ37_BAD_ARGUMENT for a null model or a null or invalid UTF-8 path.
+ * @return #TZ37_OK; #TZ37_IO when the temporary file cannot be made (a missing folder, no
+ *   right to write there) or `path` is something that tz37_save() refuses (a folder, a
+ *   device, a FIFO, a symbolic link, a read-only file), or the output is already streamed
+ *   (the output then stays as it was, and tz37_save() writes it as usual; nothing under
+ *   `path` is touched); #TZ37_BAD_ARGUMENT for a null model or a null or invalid UTF-8 path.
  */
 TZ37_API int tz37_stream_to(tz37_model* m, const char* path);
 
