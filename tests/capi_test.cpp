@@ -25,6 +25,7 @@
 #include "capi/Utf8.h"
 
 extern "C" int capi_c99_replace(const char* in, const char* out, double dx, double dy);
+extern "C" int capi_c99_recolour(const char* in, const char* out, int32_t from, int32_t to);
 
 namespace {
 
@@ -660,6 +661,26 @@ TEST_F(CApi, TheHeaderServesAC99Program) {
   jg.S_EntIfp([](int32_t) { return true; }, -1, -1, -1, -1, -1, -1, -1, 0);
   ASSERT_TRUE(jg.SaveTempFile(dir.file("cpp.zar")));
   EXPECT_EQ(tztest::ReadBytes(out), tztest::ReadBytes(dir.path() / "cpp.zar"));
+}
+
+// The calls of 1.5.0 from C99: a colour swapped by column gives the bytes of the same swap
+// made on the C++ model.
+TEST(CApiC99, AColourSwapByColumn) {
+  tztest::ScratchDir dir;
+  const std::filesystem::path in = dir.path() / "ZAR_TEMP.TXT", out = dir.path() / "答え.zar";
+  tztest::WriteBytes(in, "hk 0\r\nlg1\r\nly2\r\nlc3\r\n0 0 1 1\r\nci 0 0 5\r\nlc4\r\npt 1 1\r\n");
+  ASSERT_EQ(capi_c99_recolour(Utf8(in).c_str(), Utf8(out).c_str(), 3, 105), 0);
+  TJGdata jg;
+  ASSERT_TRUE(jg.OpenTempFile(in.u16string()));
+  zar::ForEachEntity(jg, [](auto& r) {
+    if (r.att.Col == 3) r.att.Col = 105;
+  });
+  jg.S_Init();
+  jg.SendMem(u"hd");
+  jg.S_EntIfp([](int32_t) { return true; }, -1, -1, -1, -1, -1, -1, -1, 0);
+  ASSERT_TRUE(jg.SaveTempFile(dir.file("cpp.zar")));
+  EXPECT_EQ(tztest::ReadBytes(out), tztest::ReadBytes(dir.path() / "cpp.zar"));
+  EXPECT_NE(tztest::ReadBytes(out).find("lc105"), std::string::npos);
 }
 
 TEST(CApiVersion, VersionAndAbi) {
