@@ -364,8 +364,9 @@ int FindField(tz37_model* m, int32_t i, const char* field, int type, FieldRef& r
     if (leaf.name != field) continue;
     if (leaf.type != type) {
       static constexpr const char* kType[] = {"", "a number", "an integer", "a text"};
-      return Fail(m, TZ37_WRONG_KIND, std::string(kKindNames[static_cast<size_t>(kind)]) + " field '" +
-                                          field + "' is " + kType[leaf.type] + ", not " + kType[type]);
+      return Fail(m, TZ37_WRONG_KIND,
+                  std::string(kKindNames[static_cast<size_t>(kind)]) + " field '" + field +
+                      "' is " + kType[leaf.type] + ", not " + kType[type]);
     }
     ref.address = leaf.at(record);
     ref.leaf = &leaf;
@@ -478,14 +479,14 @@ int FindFieldId(tz37_model* m, int32_t i, int32_t id, int type, FieldRef& ref) {
   void* record = nullptr;
   if (const int st = RecordOfEntry(m, i, kind, record); st != TZ37_OK) return st;
   if (kind != idKind)
-    return Fail(m, TZ37_WRONG_KIND, EntryName(i) + " is a " + kKindNames[static_cast<size_t>(kind)] +
-                                        ", and the id " + std::to_string(id) + " is of " +
-                                        kKindNames[static_cast<size_t>(idKind)] + " field '" +
-                                        leaf->name + "'");
+    return Fail(m, TZ37_WRONG_KIND,
+                EntryName(i) + " is a " + kKindNames[static_cast<size_t>(kind)] + ", and the id " +
+                    std::to_string(id) + " is of " + kKindNames[static_cast<size_t>(idKind)] +
+                    " field '" + leaf->name + "'");
   if (leaf->type != type)
-    return Fail(m, TZ37_WRONG_KIND, std::string(kKindNames[static_cast<size_t>(kind)]) + " field '" +
-                                        leaf->name + "' is " + kTypeName[leaf->type] + ", not " +
-                                        kTypeName[type]);
+    return Fail(m, TZ37_WRONG_KIND,
+                std::string(kKindNames[static_cast<size_t>(kind)]) + " field '" + leaf->name +
+                    "' is " + kTypeName[leaf->type] + ", not " + kTypeName[type]);
   ref.address = static_cast<char*>(record) + leaf->offset;
   ref.leaf = leaf;
   return TZ37_OK;
@@ -561,8 +562,9 @@ int SetColumn(tz37_model* m, const char* field, const T* values, const unsigned 
       return Fail(m, TZ37_NO_SUCH_ENTITY, EntryName(e) + " names no record");
     const Leaf* leaf = leaves[static_cast<size_t>(kind)];
     if (!leaf)
-      return Fail(m, TZ37_NO_SUCH_FIELD, EntryName(e) + ": " + kKindNames[static_cast<size_t>(kind)] +
-                                             " has no field '" + field + "'");
+      return Fail(m, TZ37_NO_SUCH_FIELD,
+                  EntryName(e) + ": " + kKindNames[static_cast<size_t>(kind)] + " has no field '" +
+                      field + "'");
     if (const int st = CheckValue(m, e, *leaf, values[i]); st != TZ37_OK) return st;
   }
   for (size_t i = 0; i < count; ++i) {
@@ -583,7 +585,8 @@ int CheckMove(tz37_model* m, double dx, double dy) {
   for (int k = 1; k <= zar::kKindCount; ++k) {
     const size_t kk = static_cast<size_t>(k);
     for (const Leaf& leaf : FieldTables()[kk]) {
-      if (leaf.type != TZ37_NUMBER || (leaf.role != TZ37_ROLE_X && leaf.role != TZ37_ROLE_Y)) continue;
+      if (leaf.type != TZ37_NUMBER || (leaf.role != TZ37_ROLE_X && leaf.role != TZ37_ROLE_Y))
+        continue;
       const double d = leaf.role == TZ37_ROLE_X ? dx : dy;
       for (size_t r = 0; r < lists.count[kk]; ++r) {
         double v;
@@ -1017,7 +1020,8 @@ int tz37_count_left_out(const tz37_model* m, const unsigned char* flags, size_t 
 
 int tz37_field_count(int kind) {
   if (kind < 1 || kind > 15) return 0;
-  return Quietly(0, [&] { return static_cast<int>(FieldTables()[static_cast<size_t>(kind)].size()); });
+  return Quietly(0,
+                 [&] { return static_cast<int>(FieldTables()[static_cast<size_t>(kind)].size()); });
 }
 
 int tz37_field_info(int kind, int index, const char** name, int* type, int* role) {
@@ -1350,47 +1354,61 @@ int tz37_s_attr(tz37_model* m, int32_t v) {
 // The builder's settings refuse what the guide's ranges leave out, where the C++ setter
 // would store it unchecked or put a fall-back in its place.
 int tz37_a_lgrp(tz37_model* m, int32_t v) {
-  return Checked(m, [&] { return CheckBetween(m, "layer group", v, 0, 15); }, [&](TJGdata& jg) { jg.A_LGrp(v); });
+  return Checked(
+      m, [&] { return CheckBetween(m, "layer group", v, 0, 15); },
+      [&](TJGdata& jg) { jg.A_LGrp(v); });
 }
 int tz37_a_lay(tz37_model* m, int32_t v) {
-  return Checked(m, [&] { return CheckBetween(m, "layer", v, 0, 15); }, [&](TJGdata& jg) { jg.A_Lay(v); });
+  return Checked(
+      m, [&] { return CheckBetween(m, "layer", v, 0, 15); }, [&](TJGdata& jg) { jg.A_Lay(v); });
 }
 int tz37_a_col(tz37_model* m, int32_t col, int32_t mode) {
-  return Checked(m, [&] { return CheckColour(m, "colour", col, mode); }, [&](TJGdata& jg) { jg.A_Col(col, mode); });
+  return Checked(
+      m, [&] { return CheckColour(m, "colour", col, mode); },
+      [&](TJGdata& jg) { jg.A_Col(col, mode); });
 }
 int tz37_a_ltp(tz37_model* m, int32_t ltp, int32_t mode) {
   return Command(m, [&](TJGdata& jg) { jg.A_Ltp(ltp, mode); });
 }
 int tz37_a_wid(tz37_model* m, int32_t v) {
-  return Checked(m, [&] { return CheckBetween(m, "width", v, -1, 30000); }, [&](TJGdata& jg) { jg.A_Wid(v); });
+  return Checked(
+      m, [&] { return CheckBetween(m, "width", v, -1, 30000); }, [&](TJGdata& jg) { jg.A_Wid(v); });
 }
 int tz37_a_mjs(tz37_model* m, int32_t mjs, double mw, double mh, double md, int32_t col,
                int32_t mode) {
   auto check = [&] {
     if (const int st = CheckBetween(m, "text kind", mjs, 0, 10); st != TZ37_OK) return st;
-    const std::pair<const char*, double> sizes[] = {{"text width", mw}, {"text height", mh}, {"text spacing", md}};
+    const std::pair<const char*, double> sizes[] = {
+        {"text width", mw}, {"text height", mh}, {"text spacing", md}};
     for (const auto& [what, v] : sizes)
       if (!std::isfinite(v))
-        return Fail(m, TZ37_BAD_ARGUMENT, std::string(what) + " " + ShownNumber(v) + " is not finite");
+        return Fail(m, TZ37_BAD_ARGUMENT,
+                    std::string(what) + " " + ShownNumber(v) + " is not finite");
     return CheckColour(m, "text colour", col, mode);
   };
   return Checked(m, check, [&](TJGdata& jg) { jg.A_Mjs(mjs, mw, mh, md, col, mode); });
 }
 int tz37_a_mbs(tz37_model* m, int32_t v) {
-  return Checked(m, [&] { return CheckBetween(m, "cc value", v, 0, 8); }, [&](TJGdata& jg) { jg.A_Mbs(v); });
+  return Checked(
+      m, [&] { return CheckBetween(m, "cc value", v, 0, 8); }, [&](TJGdata& jg) { jg.A_Mbs(v); });
 }
 int tz37_a_font(tz37_model* m, const char* font) {
   return TextCommand(m, font, [](TJGdata& jg, const std::u16string& s) { jg.A_Font(s); });
 }
 int tz37_a_pcol(tz37_model* m, int32_t col, int32_t mode) {
-  return Checked(m, [&] { return CheckColour(m, "point colour", col, mode); },
-                 [&](TJGdata& jg) { jg.A_PCol(col, mode); });
+  return Checked(
+      m, [&] { return CheckColour(m, "point colour", col, mode); },
+      [&](TJGdata& jg) { jg.A_PCol(col, mode); });
 }
 int tz37_a_scol(tz37_model* m, int32_t v) {
-  return Checked(m, [&] { return CheckBetween(m, "solid colour", v, 0, 0xFFFFFF); }, [&](TJGdata& jg) { jg.A_SCol(v); });
+  return Checked(
+      m, [&] { return CheckBetween(m, "solid colour", v, 0, 0xFFFFFF); },
+      [&](TJGdata& jg) { jg.A_SCol(v); });
 }
 int tz37_a_attr(tz37_model* m, int32_t v) {
-  return Checked(m, [&] { return CheckBetween(m, "attribute bits", v, 0, 31); }, [&](TJGdata& jg) { jg.A_Attr(v); });
+  return Checked(
+      m, [&] { return CheckBetween(m, "attribute bits", v, 0, 31); },
+      [&](TJGdata& jg) { jg.A_Attr(v); });
 }
 
 int tz37_add_value_count(int kind) { return ValueCount(kind); }
@@ -1400,11 +1418,12 @@ int tz37_add(tz37_model* m, int kind, const double* values, size_t count, const 
   return Guard(m, [&] {
     if (index) *index = -1;
     const int want = ValueCount(kind);
-    if (want < 0) return Fail(m, TZ37_WRONG_KIND, "kind " + std::to_string(kind) + " cannot be built");
+    if (want < 0)
+      return Fail(m, TZ37_WRONG_KIND, "kind " + std::to_string(kind) + " cannot be built");
     if (count != static_cast<size_t>(want))
-      return Fail(m, TZ37_BAD_ARGUMENT, std::string(kKindNames[static_cast<size_t>(kind)]) + " takes " +
-                                            std::to_string(want) + " values, not " +
-                                            std::to_string(count));
+      return Fail(m, TZ37_BAD_ARGUMENT,
+                  std::string(kKindNames[static_cast<size_t>(kind)]) + " takes " +
+                      std::to_string(want) + " values, not " + std::to_string(count));
     if (!values && want > 0) return Fail(m, TZ37_BAD_ARGUMENT, "the values are null");
     const int integer = IntegerValue(kind);
     if (integer >= 0) {
