@@ -21,6 +21,7 @@
 
 #include "TestUtil.h"
 #include "platform/Files.h"
+#include "platform/TempFile.h"
 
 namespace fs = std::filesystem;
 using platform::TWriteFailure;
@@ -192,6 +193,42 @@ TEST(SaveTargets, WhatIsNoRegularFileIsRefusedAndLeftAsItWas) {
        "t", false, TWriteFailure::NoAccess, "read-only, left as it was", {"t=host"}},
   };
   RunTargetRows(rows);
+}
+
+// A missing temporary folder is a missing folder, told as such, not a lack of memory.
+TEST(TemporaryFile, AMissingTemporaryFolderIsNoFolder) {
+  tztest::ScratchDir dir;
+  const char* was = std::getenv("TMPDIR");
+  const std::string saved = was ? was : "";
+  struct Row {
+    const char* name;
+    fs::path tmpdir;
+    bool made;
+    TWriteFailure why;
+  };
+  tztest::WriteBytes(dir.path() / "file", "x");
+  const Row rows[] = {
+      {"a folder", dir.path(), true, TWriteFailure::None},
+      {"a missing folder", dir.path() / "gone", false, TWriteFailure::NoFolder},
+      {"a file", dir.path() / "file", false, TWriteFailure::NoFolder},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ::setenv("TMPDIR", r.tmpdir.c_str(), 1);
+    std::u16string made = u"before";
+    const bool ok = platform::WriteTemporaryFile("host\r\n", made);
+    EXPECT_EQ(ok, r.made);
+    EXPECT_EQ(static_cast<int>(platform::LastWriteFailure()), static_cast<int>(r.why));
+    if (ok) {
+      EXPECT_EQ(fs::path(made).parent_path(), dir.path());
+      EXPECT_EQ(tztest::ReadBytes(made), "host\r\n");
+      EXPECT_TRUE(platform::RemoveFile(made));
+    } else {
+      EXPECT_EQ(made, u"");
+    }
+  }
+  if (was) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+  EXPECT_EQ(Describe(dir.path()), Listing{"file=x"});
 }
 #endif
 

@@ -48,7 +48,7 @@ bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
 bool WriteFileAtomic(const std::u16string& path, const std::function<bool(std::string&)>& next);
 // A file saved as WriteFileAtomic saves one, its bytes handed over by the caller while it
 // works: Begin makes the temporary file beside `path` (false, with LastWriteFailure, when it
-// cannot), Write appends to it, Commit moves it over `path` with the same wait and the same
+// cannot, or when `path` is no File nor missing; Commit looks again), Write appends to it, Commit moves it over `path` with the same wait and the same
 // outcomes. A failed Write is remembered: later writes are dropped and Commit fails as the
 // write did. Destroyed or aborted before a Commit, it removes its temporary file and leaves
 // `path` as it was; a process killed meanwhile leaves one that RemoveLeftoverTemporaries
@@ -109,10 +109,12 @@ enum class TSaveTarget {
 };
 TSaveTarget SaveTargetKind(const std::u16string& path);
 
-// Whether two names lead to the same place for a save: the same folder (compared by its
-// identity, so "./a", an absolute name or a name through a linked folder all match) and
-// the same name in it (on Windows in any letter case, and a short 8.3 name matches the long
-// one when the file exists).
+// Whether two names lead to the same place for a save: the same folder, compared by its
+// identity (device and inode on POSIX, volume serial and file index on Windows), so that
+// "./a", an absolute name or a name through a linked folder all match; and the same name in
+// it (on Windows in any letter case). The folder, not the file, is compared: the file may
+// not exist yet, and a hard link of it under another name is another entry, which a save
+// of this one would not replace.
 bool SameSaveTarget(const std::u16string& a, const std::u16string& b);
 
 // What a failed save left under its name.
