@@ -7,7 +7,7 @@
 #include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
 #include <tz37/exchange/ZarRecolour.h>
-#include <tz37/exchange/ZarToolKit.h>
+#include <tz37/kit/ToolKit.h>
 #include <tz37/util/MyFunc.h>
 #include <tz37/version.h>
 
@@ -1087,9 +1087,9 @@ TEST_F(CApi, WhatASendLeavesOutIsTheKitsCount) {
     tz37_left_out out;
     std::memset(&out, 0x55, sizeof out);
     ASSERT_EQ(tz37_count_left_out(m.get(), f, n, &out), TZ37_OK);
-    const zar::kit::LeftOut want =
-        f ? zar::kit::CountLeftOut(jg, [&](int32_t i) { return flags[static_cast<size_t>(i)] != 0; })
-          : zar::kit::CountLeftOut(jg);
+    const zar::LeftOut want =
+        f ? zar::CountLeftOut(jg, [&](int32_t i) { return flags[static_cast<size_t>(i)] != 0; })
+          : zar::CountLeftOut(jg);
     EXPECT_EQ(out.blocks, want.blocks);
     for (size_t k = 0; k < 16; ++k) EXPECT_EQ(out.degenerate[k], want.degenerate[k]) << k;
     EXPECT_EQ(out.degenerate_total, want.degenerateTotal);

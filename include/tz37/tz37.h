@@ -427,7 +427,7 @@ TZ37_API int32_t tz37_unsendable_count(const tz37_model* m);
 
 /**
  * Counts what a send of the entries whose flag is nonzero would leave out, by cause
- * (zar::kit::CountLeftOut()).
+ * (zar::CountLeftOut()).
  * @param m the model.
  * @param flags tz37_entity_count() bytes, or null for every entry.
  * @param count the number of bytes of `flags` (ignored when `flags` is null).

@@ -5,23 +5,19 @@
 #include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
 #include <tz37/exchange/ZarRecolour.h>
-#include <tz37/exchange/ZarToolKit.h>
+#include <tz37/kit/ToolKit.h>
 #include <tz37/util/MyFunc.h>
 #include <tz37/version.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <new>
-#include <random>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -31,6 +27,7 @@
 #include "capi/Model.h"
 #include "capi/Utf8.h"
 #include "platform/Files.h"
+#include "platform/TempFile.h"
 #include "exchange/ZarKindTable.h"
 
 namespace {
@@ -60,9 +57,10 @@ bool WithKindNo(int kind, F&& f) {
   });
 }
 
-constexpr std::array<const char*, 16> kKindNames = {
-    nullptr, "Line",   "Circle", "Arc",    "Text",   "Point",  "Mark",   "Dim",
-    "Block", "Solid2", "Solid3", "Solid4", "SolidC", "SolidE", "SolidO", "SolidG"};
+#define TZ37_KIND_NAME(K, no, R, List, Count) #K,
+constexpr std::array<const char*, zar::kKindCount + 1> kKindNames = {nullptr,
+                                                                   TZ37_ENT_KINDS(TZ37_KIND_NAME)};
+#undef TZ37_KIND_NAME
 
 // The names handed out as C strings are the library's own.
 constexpr bool NamesAreTheLibrarys() {
@@ -77,6 +75,8 @@ static_assert(NamesAreTheLibrarys());
 void AddByKind(TJGdata& jg, int kind, const double* v, const std::u16string& text,
                const TZarEntAttr* at) {
   auto n = [&](int k) { return static_cast<int32_t>(v[k]); };
+  static_assert(zar::kKindCount == 15 && zar::KindNo(EntKind::SolidG) == 15,
+                "one case below for every kind of the kind list, block insertions aside");
   switch (kind) {
     case 1: at ? jg.A_Line(*at, v[0], v[1], v[2], v[3]) : jg.A_Line(v[0], v[1], v[2], v[3]); break;
     case 2: at ? jg.A_Circle(*at, v[0], v[1], v[2]) : jg.A_Circle(v[0], v[1], v[2]); break;
@@ -127,7 +127,7 @@ void AddByKind(TJGdata& jg, int kind, const double* v, const std::u16string& tex
 
 // The value of a kind's command that is an integer (a text's keyword number, a mark's
 // code, an arc solid's code), passed to tz37_add() as a double; -1 for none.
-int IntegerValue(int kind) {
+constexpr int IntegerValue(int kind) {
   switch (kind) {
     case 4: return 0;
     case 6: return 4;
@@ -135,6 +135,34 @@ int IntegerValue(int kind) {
     default: return -1;
   }
 }
+
+// The position of the first integer among a record type's command values, strings aside.
+template <class R>
+constexpr int FirstIntegerValue() {
+  int at = -1, k = 0;
+  std::apply(
+      [&](const auto&... v) {
+        auto one = [&](const auto& f) {
+          using T = std::remove_cvref_t<decltype(zar::Get(std::declval<R&>(), f))>;
+          if (std::is_same_v<T, int32_t> && at < 0) at = k;
+          if (!std::is_same_v<T, std::u16string>) ++k;
+        };
+        (one(v), ...);
+      },
+      zar::RecordFields<R>::values);
+  return at;
+}
+
+// The positions above are those of the record tables, kind by kind.
+constexpr bool IntegerValuesAgree() {
+  bool ok = true;
+#define TZ37_KIND_INTEGER(K, no, R, List, Count) \
+  ok = ok && (EntKind::K == EntKind::Block || IntegerValue(no) == FirstIntegerValue<R>());
+  TZ37_ENT_KINDS(TZ37_KIND_INTEGER)
+#undef TZ37_KIND_INTEGER
+  return ok;
+}
+static_assert(IntegerValuesAgree());
 
 // --- Fields, from the record tables ------------------------------------------------------
 
@@ -677,17 +705,6 @@ bool* FlagOf(TJGdata& jg, std::string_view name) {
 }
 
 // A file name for read_memory's bytes in the temporary folder, unlikely to be taken.
-// Empty when the system names no temporary folder that exists.
-std::filesystem::path TempName() {
-  static std::atomic<unsigned> serial{0};
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-  if (ec || folder.empty()) return {};
-  std::random_device rd;
-  const uint64_t r = (static_cast<uint64_t>(rd()) << 32) ^ rd() ^ serial++;
-  return folder / ("tz37-" + std::to_string(r) + ".zar");
-}
-
 int ReadPath(tz37_model* m, const std::u16string& fn, const std::string& shown) {
   m->jg = std::make_unique<TJGdata>();
   m->replaced = false;
@@ -895,36 +912,25 @@ int tz37_set_abort(tz37_model* m, tz37_abort_fn abort, void* user) {
 int tz37_read_memory(tz37_model* m, const void* data, size_t size) {
   return Guard(m, [&] {
     if (!data && size > 0) return Fail(m, TZ37_BAD_ARGUMENT, "the data are null");
-    std::filesystem::path tmp = TempName();
-    if (tmp.empty()) {
+    std::u16string tmp;
+    const std::string_view bytes(static_cast<const char*>(data), data ? size : 0);
+    if (!platform::WriteTemporaryFile(bytes, tmp)) {
       m->jg = std::make_unique<TJGdata>();
       m->replaced = false;
       m->report = {};
-      return Fail(m, TZ37_IO, "cannot write a temporary file: the temporary folder does not exist");
-    }
-    {
-      std::ofstream f(tmp, std::ios::binary);
-      if (size > 0) f.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-      f.close();
-      if (!f) {
-        std::error_code ec;
-        std::filesystem::remove(tmp, ec);
-        m->jg = std::make_unique<TJGdata>();
-        m->replaced = false;
-        m->report = {};
-        return Fail(m, TZ37_IO, "cannot write a temporary file in the temporary folder");
-      }
+      return Fail(m, TZ37_IO,
+                  platform::LastWriteFailure() == platform::TWriteFailure::NoFolder
+                      ? "cannot write a temporary file: the temporary folder does not exist"
+                      : "cannot write a temporary file in the temporary folder");
     }
     int st = TZ37_OK;
     try {
-      st = ReadPath(m, tmp.u16string(), "the data");
+      st = ReadPath(m, tmp, "the data");
     } catch (...) {
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
+      platform::RemoveFile(tmp);
       throw;
     }
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
+    platform::RemoveFile(tmp);
     return st;
   });
 }
@@ -988,12 +994,12 @@ int32_t tz37_block_count(const tz37_model* m) { return m ? m->jg->EntBlkN : 0; }
 
 int tz37_entity_sendable(const tz37_model* m, int32_t i) {
   if (!m) return 0;
-  return Quietly(0, [&] { return zar::kit::CanSend(*m->jg, i) ? 1 : 0; });
+  return Quietly(0, [&] { return zar::CanSend(*m->jg, i) ? 1 : 0; });
 }
 
 int32_t tz37_unsendable_count(const tz37_model* m) {
   if (!m) return 0;
-  return Quietly<int32_t>(0, [&] { return zar::kit::CountLeftOut(*m->jg).total; });
+  return Quietly<int32_t>(0, [&] { return zar::CountLeftOut(*m->jg).total; });
 }
 
 int tz37_count_left_out(const tz37_model* m, const unsigned char* flags, size_t count,
@@ -1001,8 +1007,8 @@ int tz37_count_left_out(const tz37_model* m, const unsigned char* flags, size_t 
   if (!m || !out) return TZ37_BAD_ARGUMENT;
   if (flags && count != static_cast<size_t>(std::max(m->jg->EntN, 0))) return TZ37_BAD_ARGUMENT;
   try {
-    const zar::kit::LeftOut l = flags ? zar::kit::CountLeftOut(*m->jg, FlagKeep(flags))
-                                      : zar::kit::CountLeftOut(*m->jg);
+    const zar::LeftOut l = flags ? zar::CountLeftOut(*m->jg, FlagKeep(flags))
+                                      : zar::CountLeftOut(*m->jg);
     tz37_left_out o{};
     o.blocks = l.blocks;
     for (size_t k = 0; k < 16; ++k) o.degenerate[k] = l.degenerate[k];

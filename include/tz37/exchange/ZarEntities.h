@@ -4,8 +4,11 @@
 /// record type listing its fields in declaration order with what each holds, and the calls
 /// that a tool uses to look at, change and move the entities it has read.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -288,26 +291,18 @@ struct KindTag {
 namespace detail {
 template <EntKind K>
 struct KindRecord;
-#define TZ37_KIND_RECORD(K, R)  \
-  template <>                   \
-  struct KindRecord<EntKind::K> { \
-    using type = R;             \
+// Each kind's record type and where TJGdata keeps it, from the kind list.
+#define TZ37_KIND_RECORD(K, no, R, List, Count)                                            \
+  template <>                                                                             \
+  struct KindRecord<EntKind::K> {                                                         \
+    using type = R;                                                                       \
+    static constexpr auto list = &TJGdata::List;                                          \
+    static constexpr auto count = &TJGdata::Count;                                        \
+    static_assert(std::is_same_v<decltype(TJGdata::List)::value_type, R>,                 \
+                  "TJGdata::" #List " holds the records of kind " #K);                   \
+    static_assert(std::is_same_v<decltype(TJGdata::Count), int32_t>, "a count is int32_t"); \
   };
-TZ37_KIND_RECORD(Line, TZarEntLine)
-TZ37_KIND_RECORD(Circle, TZarEntCircle)
-TZ37_KIND_RECORD(Arc, TZarEntArc)
-TZ37_KIND_RECORD(Text, TZarEntText)
-TZ37_KIND_RECORD(Point, TZarEntPnt)
-TZ37_KIND_RECORD(Mark, TZarEntMark)
-TZ37_KIND_RECORD(Dim, TZarEntDim)
-TZ37_KIND_RECORD(Block, TZarEntBlk)
-TZ37_KIND_RECORD(Solid2, TZarEntSld2)
-TZ37_KIND_RECORD(Solid3, TZarEntSld3)
-TZ37_KIND_RECORD(Solid4, TZarEntSld4)
-TZ37_KIND_RECORD(SolidC, TZarEntSldC)
-TZ37_KIND_RECORD(SolidE, TZarEntSldC)
-TZ37_KIND_RECORD(SolidO, TZarEntSldD)
-TZ37_KIND_RECORD(SolidG, TZarEntSldD)
+TZ37_ENT_KINDS(TZ37_KIND_RECORD)
 #undef TZ37_KIND_RECORD
 }  // namespace detail
 /// @endcond
@@ -321,27 +316,17 @@ using RecordOf = typename detail::KindRecord<K>::type;
 /// for a value that is none of the fifteen kinds.
 constexpr std::string_view KindName(EntKind k) {
   switch (k) {
-    case EntKind::Line: return "Line";
-    case EntKind::Circle: return "Circle";
-    case EntKind::Arc: return "Arc";
-    case EntKind::Text: return "Text";
-    case EntKind::Point: return "Point";
-    case EntKind::Mark: return "Mark";
-    case EntKind::Dim: return "Dim";
-    case EntKind::Block: return "Block";
-    case EntKind::Solid2: return "Solid2";
-    case EntKind::Solid3: return "Solid3";
-    case EntKind::Solid4: return "Solid4";
-    case EntKind::SolidC: return "SolidC";
-    case EntKind::SolidE: return "SolidE";
-    case EntKind::SolidO: return "SolidO";
-    case EntKind::SolidG: return "SolidG";
+#define TZ37_KIND_NAME(K, no, R, List, Count) \
+  case EntKind::K:                            \
+    return #K;
+    TZ37_ENT_KINDS(TZ37_KIND_NAME)
+#undef TZ37_KIND_NAME
   }
   return {};
 }
 
 /// The number of kinds, 15.
-inline constexpr int32_t kKindCount = 15;
+inline constexpr int32_t kKindCount = static_cast<int32_t>(std::size(detail::kKindNumbers));
 
 /// The number of kind `k`, as an index entry's `yn` holds it.
 constexpr int32_t KindNo(EntKind k) { return static_cast<int32_t>(k); }
@@ -351,23 +336,13 @@ constexpr int32_t KindNo(EntKind k) { return static_cast<int32_t>(k); }
 /// one place where a kind known at run time becomes a type.
 template <class F>
 constexpr bool SwitchKind(EntKind k, F&& f) {
-  using enum EntKind;
   switch (k) {
-    case Line: f(KindTag<Line>{}); return true;
-    case Circle: f(KindTag<Circle>{}); return true;
-    case Arc: f(KindTag<Arc>{}); return true;
-    case Text: f(KindTag<Text>{}); return true;
-    case Point: f(KindTag<Point>{}); return true;
-    case Mark: f(KindTag<Mark>{}); return true;
-    case Dim: f(KindTag<Dim>{}); return true;
-    case Block: f(KindTag<Block>{}); return true;
-    case Solid2: f(KindTag<Solid2>{}); return true;
-    case Solid3: f(KindTag<Solid3>{}); return true;
-    case Solid4: f(KindTag<Solid4>{}); return true;
-    case SolidC: f(KindTag<SolidC>{}); return true;
-    case SolidE: f(KindTag<SolidE>{}); return true;
-    case SolidO: f(KindTag<SolidO>{}); return true;
-    case SolidG: f(KindTag<SolidG>{}); return true;
+#define TZ37_KIND_CASE(K, no, R, List, Count) \
+  case EntKind::K:                            \
+    f(KindTag<EntKind::K>{});                 \
+    return true;
+    TZ37_ENT_KINDS(TZ37_KIND_CASE)
+#undef TZ37_KIND_CASE
   }
   return false;
 }
@@ -472,6 +447,43 @@ void MoveRecord(R& r, double dx, double dy) {
 /// count - 1 of every list, as MoveRecord() moves one. The indicated points, the area and
 /// the other header values stay.
 void MoveEntities(TJGdata& jg, double dx, double dy);
+
+/// True when the sends (S_EntAll() and its kin, RecolourAll()) draw index entry `i` again.
+///
+/// This is the library's own rule, the one the entity commands apply: false for `i`
+/// outside 0..`EntN` - 1, for an entry that names no record, for a block insertion (no
+/// command sends one) and for a degenerate entity, whose command sends nothing: a line or
+/// two-point solid of coinciding ends, a circle or arc of radius at most 1e-10, an arc or
+/// arc solid whose ratio is near zero, a text whose direction is (0, 0) or whose text is
+/// blank, a dimension of zero length or without a text direction, a solid with coinciding
+/// corners, an arc solid with a code its command does not take or an inner radius not
+/// inside the outer one, and any entity with a number that is not finite.
+///
+/// An entry that the sends leave out is not drawn again; after "hd" the host has replaced
+/// the selection, so such an entity is gone from the drawing.
+bool CanSend(const TJGdata& jg, int32_t i);
+
+/// What a send of the whole selection would leave out (CountLeftOut()).
+struct LeftOut {
+  /// Block insertions (kind 8): read, never sent.
+  int32_t blocks = 0;
+  /// Degenerate entities (see CanSend()) by kind number: `degenerate[1]` lines,
+  /// `degenerate[4]` texts, and so on (`[0]` and `[8]` stay 0).
+  std::array<int32_t, 16> degenerate{};
+  /// The sum of `degenerate`.
+  int32_t degenerateTotal = 0;
+  /// Index entries that name no record: a kind outside 1..15 or a position beyond its list.
+  /// Only a model changed by hand has them.
+  int32_t unnamed = 0;
+  /// Every entry left out: `blocks` + `degenerateTotal` + `unnamed`.
+  int32_t total = 0;
+};
+
+/// Counts the index entries that a send would leave out (CanSend() false), by cause.
+LeftOut CountLeftOut(const TJGdata& jg);
+/// As CountLeftOut(const TJGdata&), among the entries that `keep` chooses, asked as
+/// S_EntIf() asks it.
+LeftOut CountLeftOut(const TJGdata& jg, const std::function<bool(int32_t i)>& keep);
 
 /// @}
 
