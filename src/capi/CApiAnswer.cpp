@@ -47,7 +47,10 @@ int tz37_read_answer(tz37_model* m, const char* path) {
   return Guard(m, [&] {
     std::u16string fn;
     if (const int st = Path(m, path, fn); st != TZ37_OK) {
-      if (st == TZ37_IO) m->jg = std::make_unique<TJGdata>();
+      if (st == TZ37_IO) {
+        m->jg = std::make_unique<TJGdata>();
+        m->replaced = false;
+      }
       return st;
     }
     // The model held the selection the answer was made for, or nothing: its text-kind table
@@ -55,6 +58,7 @@ int tz37_read_answer(tz37_model* m, const char* path) {
     auto fresh = std::make_unique<TJGdata>();
     const bool read = zar::ReadAnswer(*fresh, fn, nullptr, m->jg.get());
     m->jg = std::move(fresh);
+    m->replaced = false;  // a new answer's selection: one replacement may be sent again
     if (!read) return Fail(m, TZ37_IO, "cannot read " + std::string(path));
     return TZ37_OK;
   });
