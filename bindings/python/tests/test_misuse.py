@@ -63,7 +63,6 @@ ROWS = [
     ("replace twice", lambda m, f, t: replace_twice(m), (tz37.Misuse, RuntimeError), "already"),
     ("keep that adds entities", lambda m, f, t: keep_that_adds(m), (ValueError,), ""),
     ("output lines while streaming", lambda m, f, t: streamed_lines(m, f), (tz37.Misuse,), "streamed"),
-    ("move beyond a double", lambda m, f, t: m.move(1.7e308, 0) or m.move(1.7e308, 0), (ValueError,), "nothing was moved"),
     ("move by infinity", lambda m, f, t: m.move(float("inf"), 0), (ValueError,), "dx"),
     ("move by text", lambda m, f, t: m.move("1", 0), (TypeError,), "dx"),
     ("column of a text", lambda m, f, t: m.column("st"), (TypeError,), "st"),
@@ -72,7 +71,7 @@ ROWS = [
     ("column with a str", lambda m, f, t: m.set_column("att.Col", [1] * 9 + ["x"]), (TypeError,), "att.Col"),
     ("column layer 16", lambda m, f, t: m.set_column("att.Lay", [16] * 10), (ValueError,), "att.Lay"),
     ("kind that is none", lambda m, f, t: m.count("Nope"), (ValueError,), "no kind 'Nope'"),
-    ("save into a folder", lambda m, f, t: m.save(t), (tz37.FileError, OSError), str(t)),
+    ("save into a folder", lambda m, f, t: m.save(t), (tz37.FileError, OSError), "box"),
     ("read a missing file", lambda m, f, t: m.open(t / "none.zar"), (tz37.NoSuchFile, FileNotFoundError), "no such file"),
 ]
 
@@ -98,6 +97,17 @@ def test_misuse_raises_the_right_error_and_harms_nothing(label, call, types, par
     assert sorted(p.name for p in tmp_path.iterdir()) == ["ZAR_TEMP.TXT", "box"]
     assert list(box.iterdir()) == []
     del out_before
+
+
+def test_a_move_beyond_a_double_moves_nothing():
+    with tz37.from_bytes(b"ci 0 0 1\r\n1e308 0 5 5\r\npt -1e308 1e308\r\n") as m:
+        before = [e.fields() for e in m]
+        for dx, dy in ((1e308, 0), (-1e308, 0), (0, 1.7e308)):
+            with pytest.raises(ValueError, match="nothing was moved"):
+                m.move(dx, dy)
+            assert [e.fields() for e in m] == before
+        m.move(0, -1e308)
+        assert (m[1].x1, m[2].py) == (1e308, 0)
 
 
 def test_a_closed_model_says_so():
