@@ -367,7 +367,11 @@ class Model:
         instance of its kind's class."""
         lib, h = self._lib, self._h()
         kind = lib.tz37_entity_kind
-        return [CLASSES.get(kind(h, i), Entity)(self, i) for i in range(len(self))]
+        out = []
+        for i in range(len(self)):
+            k = kind(h, i)
+            out.append(CLASSES.get(k, Entity)(self, i, k))
+        return out
 
     def count(self, kind: Union[int, str]) -> int:
         """The number of entities of a kind ("Text" or 4)."""
@@ -538,7 +542,7 @@ class Model:
         answer holds one replacement: a second call raises `Misuse` and sends nothing (call
         `clear_output()` to start again). Returns False when `abort()` interrupted it (the
         output then holds no entity), else True; Ctrl+C during it raises KeyboardInterrupt."""
-        flags = self._flags(keep or (lambda e: True))
+        flags = self._flags(keep) if keep is not None else b"\1" * len(self)
         h = self._h()
         try:
             return self._send(lambda: self._lib.tz37_replace_kept_n(h, flags, len(flags)), abort)

@@ -4,7 +4,7 @@ from __future__ import annotations
 
 import ctypes
 import math
-from typing import (TYPE_CHECKING, Any, Dict, Generic, List, NamedTuple, NoReturn, Tuple, Type,
+from typing import (TYPE_CHECKING, Any, Dict, Generic, List, NamedTuple, NoReturn, Optional, Tuple, Type,
                     TypeVar, Union, overload)
 
 from . import _errors
@@ -123,16 +123,16 @@ class Entity:
         kind_number: int
         att: "_Part[Att]"  # every kind has one
 
-    def __new__(cls, model: "Model", index: int) -> "Entity":
+    def __new__(cls, model: "Model", index: int, kind: Optional[int] = None) -> "Entity":
         if cls is Entity:
             from ._kinds import CLASSES
             cls = CLASSES.get(model._lib.tz37_entity_kind(model._h(), index), Entity)
         return object.__new__(cls)
 
-    def __init__(self, model: "Model", index: int) -> None:
-        object.__setattr__(self, "_model", model)
-        object.__setattr__(self, "index", index)
-        object.__setattr__(self, "kind_number", model._lib.tz37_entity_kind(model._h(), index))
+    def __init__(self, model: "Model", index: int, kind: Optional[int] = None) -> None:
+        _MODEL(self, model)
+        _INDEX(self, index)
+        _KIND(self, model._lib.tz37_entity_kind(model._h(), index) if kind is None else kind)
 
     @property
     def kind(self) -> str:
@@ -235,6 +235,12 @@ class Entity:
     def __repr__(self) -> str:
         return "<tz37.%s %d>" % (self.kind, self.index) if self.kind_number else \
             "<tz37.Entity %d (none)>" % self.index
+
+
+# The slots set directly: an entity's own __setattr__ sets fields.
+_MODEL = Entity.__dict__["_model"].__set__
+_INDEX = Entity.__dict__["index"].__set__
+_KIND = Entity.__dict__["kind_number"].__set__
 
 
 class Part:
