@@ -29,8 +29,8 @@ import os
 import sys
 from typing import Any, Callable, List, NamedTuple, Optional, Sequence, Tuple
 
-from . import (Entity, Error, Exit, FileError, FormatError, LeftOut, Model, NoSuchFile, PathLike,
-               load_library, open as _open, parse_number)
+from . import (Entity, Error, Exit, FileError, LeftOut, Model, PathLike, load_library,
+               open as _open, parse_number)
 from ._entity import text as _utf8
 
 __all__ = ["Exit", "Layer", "Tool", "exchange_file", "program_name", "parse_number", "parse_layer",
@@ -103,11 +103,11 @@ def count_left_out(m: Model, keep: Optional[Callable[[Entity], Any]] = None) -> 
     return m.count_left_out(keep)
 
 
-def tell(message: str) -> None:
-    """Tells the user `message`: "NAME: message" on standard error, where someone sees it;
-    on Windows through the library, which shows a message box when no one would see
-    standard error (a program the host started)."""
-    line = "%s: %s" % (program_name(), message)
+def tell(message: str, name: Optional[str] = None) -> None:
+    """Tells the user `message`: "NAME: message" on standard error, where someone sees it,
+    NAME being `name` or `program_name()`; on Windows through the library, which shows a
+    message box when no one would see standard error (a program the host started)."""
+    line = "%s: %s" % (program_name() if name is None else name, message)
     if os.name == "nt" or sys.stderr is None:
         load_library().tz37_tell(_utf8(line.replace("\0", ""), "the message"))
         return
@@ -115,29 +115,29 @@ def tell(message: str) -> None:
     sys.stderr.flush()
 
 
-def fail(code: int, message: str) -> int:
+def fail(code: int, message: str, name: Optional[str] = None) -> int:
     """`tell`s the message and returns `code`: `return kit.fail(Exit.FILE_ERROR, "...")`."""
-    tell(message)
+    tell(message, name)
     return int(code)
 
 
-def refuse(message: str) -> int:
+def refuse(message: str, name: Optional[str] = None) -> int:
     """Refuses the job safely: tells the user and returns `Exit.REFUSED`. Refuse before
     anything is written over the exchange file: it then stays as the host wrote it, and the
     host changes nothing."""
-    return fail(Exit.REFUSED, message)
+    return fail(Exit.REFUSED, message, name)
 
 
-def save_answer(m: Model, path: PathLike, completed: bool = True) -> int:
+def save_answer(m: Model, path: PathLike, completed: bool = True, name: Optional[str] = None) -> int:
     """Writes the answer over the exchange file: `Exit.DONE`; `Exit.FILE_ERROR` after a
     failed save, told with what became of the file; `Exit.ABORTED` when the save worked but
     the send was interrupted (`completed` false)."""
     try:
         m.save(path)
     except Error as e:
-        return fail(Exit.FILE_ERROR, str(e))
+        return fail(Exit.FILE_ERROR, str(e), name)
     if not completed:
-        return fail(Exit.ABORTED, "interrupted: no entity was written")
+        return fail(Exit.ABORTED, "interrupted: no entity was written", name)
     return int(Exit.DONE)
 
 
@@ -145,9 +145,16 @@ class Tool:
     """A tool that replaces the selection, with the examples' command line:
     `NAME VALUE... [FILE]`, FILE being `exchange_file()` when not given."""
 
-    def __init__(self, usage: str, values: int, any_file: bool = False) -> None:
-        self.usage, self.values, self.any_file = usage, values, any_file
+    def __init__(self, usage: str, values: int, any_file: bool = False,
+                 name: Optional[str] = None) -> None:
+        """`usage` is the line after "usage: ", `values` the number of values before FILE;
+        `any_file` reads a file that is no exchange file too; `name` goes before the
+        messages (`program_name()` when not given)."""
+        self.usage, self.values, self.any_file, self.name = usage, values, any_file, name
         self.file = ""
+
+    def _fail(self, code: int, message: str) -> int:
+        return fail(code, message, self.name)
 
     def arguments(self, args: Sequence[str], values: List[str]) -> int:
         """Takes the values and FILE from `args` (program first, as sys.argv); values come
@@ -157,34 +164,50 @@ class Tool:
             sys.stdout.write("usage: %s\n" % self.usage)
             return int(Exit.DONE)
         if len(args) < self.values + 1 or len(args) > self.values + 2:
-            return fail(Exit.BAD_ARGUMENTS, "usage: " + self.usage)
+            return self._fail(Exit.BAD_ARGUMENTS, "usage: " + self.usage)
         values.extend(args[1:self.values + 1])
         if len(args) == self.values + 2:
             self.file = args[-1]
             if self.file.startswith("-"):
-                return fail(Exit.BAD_ARGUMENTS, "unknown option '%s' (usage: %s)" % (self.file, self.usage))
+                return self._fail(Exit.BAD_ARGUMENTS, "unknown option '%s' (usage: %s)" % (self.file, self.usage))
         else:
             self.file = exchange_file()
         return -1
 
     def read(self) -> Tuple[Optional[Model], int]:
         """Reads FILE: (model, -1), or (None, exit code) told: FILE_ERROR for a missing or
-        unreadable file, REFUSED for one that is no exchange file (unless `any_file`)."""
+        unreadable file; REFUSED for one that is damaged (its text ends at a zero byte) or
+        is no exchange file the host wrote, unless `any_file`."""
+        if not os.path.isfile(self.file):
+            return None, self._fail(Exit.FILE_ERROR, "cannot read %s: no such file" % self.file)
         try:
-            return _open(self.file, any_file=self.any_file), -1
-        except NoSuchFile:
-            return None, fail(Exit.FILE_ERROR, "cannot read %s: no such file" % self.file)
-        except FormatError as e:
-            return None, refuse(str(e))
-        except Error as e:
-            return None, fail(Exit.FILE_ERROR, str(e))
+            m = _open(self.file, any_file=True)
+        except Error:
+            return None, self._fail(Exit.FILE_ERROR, "cannot read %s" % self.file)
+        if self.any_file:
+            return m, -1
+        read = m.read_info()
+        if read["cut"]:
+            m.close()
+            return None, self._refuse(
+                "%s is damaged: its text ends at a zero byte after line %d, so the rest of the "
+                "selection was not read; it is left as it was" % (self.file, read["lines"]))
+        if not read["exchange"]:
+            m.close()
+            return None, self._refuse(
+                "%s is no exchange file written by the host (no header, %d line(s) that are no "
+                "record): it is left as it was" % (self.file, read["skipped"]))
+        return m, -1
+
+    def _refuse(self, message: str) -> int:
+        return refuse(message, self.name)
 
     def refuse_blocks(self, m: Model) -> int:
         """Refuses when the selection holds block insertions, which no send gives back."""
         if m.block_count == 0:
             return -1
-        return refuse("the selection holds %d block insertion(s), which cannot be sent back: "
-                      "%s is left as it was" % (m.block_count, self.file))
+        return self._refuse("the selection holds %d block insertion(s), which cannot be sent back: "
+                            "%s is left as it was" % (m.block_count, self.file))
 
     def refuse_left_out(self, m: Model, keep: Optional[Callable[[Entity], Any]] = None) -> int:
         """Refuses when a send of the entities `keep` chooses would leave any out (block
@@ -192,10 +215,9 @@ class Tool:
         left = m.count_left_out(keep)
         if left.total == 0:
             return -1
-        return refuse("%d selected entit%s cannot be sent back (%d block insertion(s), %d that "
-                      "cannot be drawn again): %s is left as it was"
-                      % (left.total, "y" if left.total == 1 else "ies", left.blocks,
-                         left.degenerate_total + left.unnamed, self.file))
+        return self._refuse("the selection holds %d entities that cannot be sent back (%d block "
+                            "insertion(s), %d that cannot be drawn): %s is left as it was"
+                            % (left.total, left.blocks, left.degenerate_total + left.unnamed, self.file))
 
     def replace(self, m: Model, keep: Callable[[Entity], Any]) -> int:
         """"hd" and the kept entities, polylines whole, streamed to FILE and saved over it:
@@ -208,4 +230,4 @@ class Tool:
             done = m.replace(keep=keep)
         except KeyboardInterrupt:
             done = False
-        return save_answer(m, self.file, done)
+        return save_answer(m, self.file, done, self.name)
