@@ -31,10 +31,13 @@ from typing import (Any, Callable, Dict, Iterator, List, NamedTuple, Optional, S
 
 from . import _capi
 from ._capi import Exit, FieldType, OpenOption, Role, Severity, Status
-from ._entity import Attributes, Entity, FieldInfo, Part, int32, number, text
+from ._entity import Attributes, Entity, FieldInfo, Part
+from ._entity import int32 as _int32, number as _number, text as _text
 from ._errors import (Aborted, BadType, BadValue, EntityError, Error, FieldError, FileError,
-                      FormatError, InternalError, Misuse, NoSuchFile, OutOfMemory, from_status)
-from ._kinds import (CLASSES, Arc, Att, Block, Circle, Dim, DimLin, DimTxt, Kind, Line, Mark,
+                      FormatError, InternalError, Misuse, NoSuchFile, OutOfMemory)
+from ._errors import from_status as _from_status
+from ._kinds import CLASSES as _CLASSES
+from ._kinds import (Arc, Att, Block, Circle, Dim, DimLin, DimTxt, Kind, Line, Mark,
                      Point, Solid2, Solid3, Solid4, SolidC, SolidE, SolidG, SolidO, Text)
 
 __version__ = "1.5.0"
@@ -43,7 +46,7 @@ __version__ = "1.5.0"
 ABI_VERSION = _capi.TZ37_ABI_VERSION
 
 #: The kind names in kind order: kind k is KINDS[k - 1] (the constants of `Kind`).
-KINDS: Tuple[str, ...] = tuple(c.KIND for c in CLASSES.values())
+KINDS: Tuple[str, ...] = tuple(c.KIND for c in _CLASSES.values())
 
 # The statuses under their 1.4.0 names.
 OK = Status.OK
@@ -307,7 +310,7 @@ class Model:
         if filename is not None:
             filename = os.fspath(filename)
             missing = status == IO and not os.path.lexists(filename)
-        return from_status(status, message, filename=filename, missing=missing)
+        return _from_status(status, message, filename=filename, missing=missing)
 
     def _check(self, status: int, name: Optional[str] = None, filename: Any = None) -> int:
         if status != OK:
@@ -370,7 +373,7 @@ class Model:
         out = []
         for i in range(len(self)):
             k = kind(h, i)
-            out.append(CLASSES.get(k, Entity)(self, i, k))
+            out.append(_CLASSES.get(k, Entity)(self, i, k))
         return out
 
     def count(self, kind: Union[int, str]) -> int:
@@ -428,7 +431,7 @@ class Model:
 
     def _column_type(self, name: str) -> FieldType:
         from ._entity import table
-        text(name, "a field name")
+        _text(name, "a field name")
         for k in range(1, len(KINDS) + 1):
             info = table(self._lib, k).get(name)
             if info is not None:
@@ -486,7 +489,7 @@ class Model:
             if isinstance(values, array.array) and values.typecode == "i" and values.itemsize == 4:
                 a = values
             else:
-                a = array.array("i", [int32(v, name) for v in values])
+                a = array.array("i", [_int32(v, name) for v in values])
             buf = (ctypes.c_int32 * n).from_buffer(a) if n else None
             self._check(self._lib.tz37_set_integers(self._h(), name.encode(), buf, flags, n), name)
         else:
@@ -496,7 +499,7 @@ class Model:
                 if not all(math.isfinite(v) for v in d):
                     raise BadValue("%s takes finite numbers" % name)
             else:
-                d = array.array("d", [number(v, name) for v in values])
+                d = array.array("d", [_number(v, name) for v in values])
             dbuf = (ctypes.c_double * n).from_buffer(d) if n else None
             self._check(self._lib.tz37_set_numbers(self._h(), name.encode(), dbuf, flags, n), name)
 
@@ -504,7 +507,7 @@ class Model:
         """Moves every entity by (dx, dy): each point of the drawing, nothing else. A move
         that would take a coordinate beyond the range of a double raises ValueError, and
         nothing moves."""
-        dx, dy = number(dx, "dx"), number(dy, "dy")
+        dx, dy = _number(dx, "dx"), _number(dy, "dy")
         for d, role in ((dx, Role.X), (dy, Role.Y)):
             if d == 0:
                 continue
@@ -523,7 +526,7 @@ class Model:
             return None
         if isinstance(over, (str, bytes)) or len(over) != 8:
             raise BadValue("the overrides are 8 values a1..a8 (tz37.Overrides), not %r" % (over,))
-        return (ctypes.c_int32 * 8)(*[int32(v, "override a%d" % (k + 1)) for k, v in enumerate(over)])
+        return (ctypes.c_int32 * 8)(*[_int32(v, "override a%d" % (k + 1)) for k, v in enumerate(over)])
 
     def _flags(self, keep: Keep) -> bytes:
         return bytes(1 if keep(e) else 0 for e in self.entities())
@@ -576,7 +579,7 @@ class Model:
                 raise EntityError("entity %d belongs to another model" % entity.index, NO_SUCH_ENTITY)
             i = entity.index
         else:
-            i = int32(entity, "the entity index")
+            i = _int32(entity, "the entity index")
         self._check(self._lib.tz37_send_one(self._h(), i, self._over(overrides), int(bool(whole))))
 
     def init(self) -> None:
@@ -585,11 +588,11 @@ class Model:
 
     def send_line(self, line: str) -> None:
         """Appends a raw command line, for example "hd"."""
-        self._check(self._lib.tz37_send_line(self._h(), text(line, "the line")))
+        self._check(self._lib.tz37_send_line(self._h(), _text(line, "the line")))
 
     def comment(self, comment: str) -> None:
         """Sends the comment "h#" + comment."""
-        self._check(self._lib.tz37_comment(self._h(), text(comment, "the comment")))
+        self._check(self._lib.tz37_comment(self._h(), _text(comment, "the comment")))
 
     def clear_output(self) -> None:
         """Throws the queued output away; a new answer may then be sent."""
@@ -660,12 +663,12 @@ class Model:
     # -- attribute commands and builder settings (the C++ methods of the same names)
 
     def _i(self, call: Callable[..., int], *values: Any) -> None:
-        self._check(call(self._h(), *[int32(v, "the value") for v in values]))
+        self._check(call(self._h(), *[_int32(v, "the value") for v in values]))
 
     def _mjs(self, call: Callable[..., int], mjs: int, mw: float, mh: float, md: float, col: int,
              mode: int) -> None:
-        self._check(call(self._h(), int32(mjs, "mjs"), number(mw, "mw"), number(mh, "mh"),
-                         number(md, "md"), int32(col, "col"), int32(mode, "mode")))
+        self._check(call(self._h(), _int32(mjs, "mjs"), _number(mw, "mw"), _number(mh, "mh"),
+                         _number(md, "md"), _int32(col, "col"), _int32(mode, "mode")))
 
     def S_LGrp(self, v: int) -> None: self._i(self._lib.tz37_s_lgrp, v)
     def S_Lay(self, v: int) -> None: self._i(self._lib.tz37_s_lay, v)
@@ -675,7 +678,7 @@ class Model:
     def S_Mjs(self, mjs: int, mw: float, mh: float, md: float, col: int, mode: int = 0) -> None:
         self._mjs(self._lib.tz37_s_mjs, mjs, mw, mh, md, col, mode)
     def S_Mbs(self, v: int) -> None: self._i(self._lib.tz37_s_mbs, v)
-    def S_Font(self, f: str) -> None: self._check(self._lib.tz37_s_font(self._h(), text(f, "the font")))
+    def S_Font(self, f: str) -> None: self._check(self._lib.tz37_s_font(self._h(), _text(f, "the font")))
     def S_PCol(self, v: int, mode: int = 0) -> None: self._i(self._lib.tz37_s_pcol, v, mode)
     def S_SCol(self, rgb: int) -> None: self._i(self._lib.tz37_s_scol, rgb)
     def S_Attr(self, bits: int) -> None: self._i(self._lib.tz37_s_attr, bits)
@@ -687,7 +690,7 @@ class Model:
     def A_Mjs(self, mjs: int, mw: float, mh: float, md: float, col: int, mode: int = 0) -> None:
         self._mjs(self._lib.tz37_a_mjs, mjs, mw, mh, md, col, mode)
     def A_Mbs(self, v: int) -> None: self._i(self._lib.tz37_a_mbs, v)
-    def A_Font(self, f: str) -> None: self._check(self._lib.tz37_a_font(self._h(), text(f, "the font")))
+    def A_Font(self, f: str) -> None: self._check(self._lib.tz37_a_font(self._h(), _text(f, "the font")))
     def A_PCol(self, v: int, mode: int = 0) -> None: self._i(self._lib.tz37_a_pcol, v, mode)
     def A_SCol(self, rgb: int) -> None: self._i(self._lib.tz37_a_scol, rgb)
     def A_Attr(self, bits: int) -> None: self._i(self._lib.tz37_a_attr, bits)
@@ -701,13 +704,12 @@ class Model:
         text="..."), add("Dim", lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, text="..."). `att`
         gives attributes (IPNo, LGrp, Lay, Col, Ltp, Wid, Attr; the others 0) instead of the
         working ones. Returns the new entity, or None when the builder refused it."""
-        from ._entity import text as utf8
         if isinstance(kind, str) and kind not in KINDS:
             k = 0  # the library names the fault
         else:
             k = kind if isinstance(kind, int) and not isinstance(kind, bool) else _kind_number(kind)
-            k = int32(k, "the kind")
-        arr = (ctypes.c_double * max(len(values), 1))(*[number(v, "value %d" % (n + 1))
+            k = _int32(k, "the kind")
+        arr = (ctypes.c_double * max(len(values), 1))(*[_number(v, "value %d" % (n + 1))
                                                         for n, v in enumerate(values)])
         a = None
         if att is not None:
@@ -715,10 +717,10 @@ class Model:
             unknown = set(att) - set(names)
             if unknown:
                 raise FieldError("no attribute %s" % ", ".join(sorted(unknown)), name=sorted(unknown)[0])
-            a = _capi.tz37_attr(**{n: int32(att.get(n, 0), "att." + n) for n in names})
+            a = _capi.tz37_attr(**{n: _int32(att.get(n, 0), "att." + n) for n in names})
         index = ctypes.c_int32(-1)
         self._check(self._lib.tz37_add(self._h(), k, arr, len(values),
-                                       None if text is None else utf8(text, "the text"),
+                                       None if text is None else _text(text, "the text"),
                                        ctypes.byref(a) if a is not None else None,
                                        ctypes.byref(index)))
         return Entity(self, index.value) if index.value >= 0 else None
@@ -789,7 +791,7 @@ def read_number(s: str) -> float:
     """A number as the library reads the exchange file's numbers; text that is none reads
     as 0."""
     v = ctypes.c_double()
-    load_library().tz37_read_number(text(s, "the number"), ctypes.byref(v))
+    load_library().tz37_read_number(_text(s, "the number"), ctypes.byref(v))
     return v.value
 
 
@@ -800,7 +802,7 @@ def parse_number(s: str) -> Optional[float]:
     double."""
     v = ctypes.c_double()
     try:
-        b = text(s, "the number")
+        b = _text(s, "the number")
     except BadValue:
         return None
     if load_library().tz37_parse_number(b, ctypes.byref(v)) != OK:
