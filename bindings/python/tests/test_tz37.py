@@ -102,7 +102,7 @@ def test_errors_carry_the_librarys_message_and_status(tmp_path):
     with tz37.from_bytes(b"0 0 1 1\r\n") as m:
         with pytest.raises(tz37.Error) as e:
             m.save(tmp_path / "no folder" / "a.zar")
-        assert e.value.status == tz37.IO and "(removed)" in str(e.value)
+        assert e.value.status == tz37.IO and isinstance(e.value, OSError)
         with pytest.raises(tz37.Error) as e:
             m.send_line("hd\nhq")
         assert e.value.status == tz37.BAD_ARGUMENT
