@@ -150,7 +150,7 @@ def recolour(m: tz37.Model) -> None:
 
 
 def test_mypy_passes_a_typed_tool_and_catches_wrong_names_and_types(tmp_path):
-    pytest.importorskip("mypy")
+    # mypy is Debian's python3-mypy (scripts/setup.sh): missing, the test fails.
     env = dict(os.environ, MYPYPATH=str(ROOT / "bindings" / "python"))
     results = {}
     for name, code in (("ok", TYPED_OK), ("wrong", TYPED_WRONG)):

@@ -138,8 +138,7 @@ class Entity:
     def kind(self) -> str:
         """The kind's name: "Line", "Circle", ..., "SolidG" (the constants of `tz37.Kind`);
         "" for an entry that names no record."""
-        from . import KINDS
-        return KINDS[self.kind_number - 1] if self.kind_number else ""
+        return self.KIND
 
     @property
     def position(self) -> int:
