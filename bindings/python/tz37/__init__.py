@@ -32,6 +32,7 @@ from typing import (Any, Callable, Dict, Iterator, List, NamedTuple, Optional, S
 from . import _capi
 from ._capi import Exit, FieldType, OpenOption, Role, Severity, Status
 from ._entity import Attributes, Entity, FieldInfo, Part
+from ._entity import make as _make
 from ._entity import int32 as _int32, number as _number, text as _text
 from ._errors import (Aborted, BadType, BadValue, EntityError, Error, FieldError, FileError,
                       FormatError, InternalError, Misuse, NoSuchFile, OutOfMemory)
@@ -373,7 +374,7 @@ class Model:
         out = []
         for i in range(len(self)):
             k = kind(h, i)
-            out.append(_CLASSES.get(k, Entity)(self, i, k))
+            out.append(_make(_CLASSES.get(k, Entity), self, i, k))
         return out
 
     def count(self, kind: Union[int, str]) -> int:

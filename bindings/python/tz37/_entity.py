@@ -79,6 +79,9 @@ def text(value: Any, where: str = "") -> bytes:
 
 _tables: Dict[int, Dict[str, FieldInfo]] = {}
 _ids: Dict[Tuple[int, str], int] = {}
+_resolved: Dict[Tuple[int, str], Tuple[int, int]] = {}
+_INTEGER, _NUMBER = int(FieldType.INTEGER), int(FieldType.NUMBER)
+_c_int32, _c_double, _byref = ctypes.c_int32, ctypes.c_double, ctypes.byref
 
 
 def table(lib: Any, k: int) -> Dict[str, FieldInfo]:
@@ -162,41 +165,56 @@ class Entity:
                                      name=name)
         return info
 
+    def _field(self, name: str) -> Tuple[int, int]:
+        """The field's id and type, looked up once per kind and name."""
+        key = (self.kind_number, name)
+        r = _resolved.get(key)
+        if r is None:
+            info = self._info(name)
+            r = _resolved[key] = (field_id(self._model._lib, self.kind_number, name), int(info.type))
+        return r
+
     def get(self, name: str) -> Any:
         """The value of a field by its full name: float, int or str by the field's type."""
         m = self._model
+        h = m._handle or m._h()
+        fid, t = _resolved.get((self.kind_number, name)) or self._field(name)
         lib = m._lib
-        info = self._info(name)
-        h = m._h()
-        i = field_id(lib, self.kind_number, name)
-        if info.type == FieldType.NUMBER:
-            d = ctypes.c_double()
-            m._check(lib.tz37_get_number_id(h, self.index, i, ctypes.byref(d)), name)
-            return d.value
-        if info.type == FieldType.INTEGER:
-            v = ctypes.c_int32()
-            m._check(lib.tz37_get_integer_id(h, self.index, i, ctypes.byref(v)), name)
-            return v.value
-        s = ctypes.c_char_p()
-        m._check(lib.tz37_get_text_id(h, self.index, i, ctypes.byref(s)), name)
-        return (s.value or b"").decode("utf-8")
+        v: Any
+        if t == _INTEGER:
+            v = _c_int32()
+            st = lib.tz37_get_integer_id(h, self.index, fid, _byref(v))
+        elif t == _NUMBER:
+            v = _c_double()
+            st = lib.tz37_get_number_id(h, self.index, fid, _byref(v))
+        else:
+            s = ctypes.c_char_p()
+            st = lib.tz37_get_text_id(h, self.index, fid, _byref(s))
+            if st:
+                raise m._error(st, name)
+            return (s.value or b"").decode("utf-8")
+        if st:
+            raise m._error(st, name)
+        return v.value
 
     def set(self, name: str, value: Any) -> None:
         """Sets a field by its full name; the value must be of the field's type (an int or
         float for a number, an int for an integer, a str for a text), else TypeError; out of
         the field's range, ValueError. Nothing changes on an error."""
         m = self._model
+        h = m._handle or m._h()
+        fid, t = _resolved.get((self.kind_number, name)) or self._field(name)
         lib = m._lib
-        info = self._info(name)
-        where = "%s.%s" % (self.kind, name)
-        h = m._h()
-        i = field_id(lib, self.kind_number, name)
-        if info.type == FieldType.NUMBER:
-            m._check(lib.tz37_set_number_id(h, self.index, i, number(value, where)), name)
-        elif info.type == FieldType.INTEGER:
-            m._check(lib.tz37_set_integer_id(h, self.index, i, int32(value, where)), name)
+        if t == _INTEGER:
+            if type(value) is not int or not -2147483648 <= value <= 2147483647:
+                value = int32(value, "%s.%s" % (self.kind, name))
+            st = lib.tz37_set_integer_id(h, self.index, fid, value)
+        elif t == _NUMBER:
+            st = lib.tz37_set_number_id(h, self.index, fid, number(value, "%s.%s" % (self.kind, name)))
         else:
-            m._check(lib.tz37_set_text_id(h, self.index, i, text(value, where)), name)
+            st = lib.tz37_set_text_id(h, self.index, fid, text(value, "%s.%s" % (self.kind, name)))
+        if st:
+            raise m._error(st, name)
 
     # 1.4.0's names for the same.
     _get = get
@@ -254,8 +272,8 @@ class Part:
         _prefix: str
 
     def __init__(self, entity: Entity, prefix: str) -> None:
-        object.__setattr__(self, "_entity", entity)
-        object.__setattr__(self, "_prefix", prefix)
+        _PART_ENTITY(self, entity)
+        _PART_PREFIX(self, prefix)
 
     if not TYPE_CHECKING:
         def __getattr__(self, name: str) -> Any:
@@ -277,6 +295,19 @@ class Part:
 
     def __repr__(self) -> str:
         return "<%s%s>" % (self._prefix, ", ".join("%s=%r" % (a, getattr(self, a)) for a in dir(self)))
+
+
+_PART_ENTITY = Part.__dict__["_entity"].__set__
+_PART_PREFIX = Part.__dict__["_prefix"].__set__
+
+
+def make(cls: Type[Entity], model: "Model", index: int, kind: int) -> Entity:
+    """An entity of a known class, made without the checks of the constructor."""
+    e = object.__new__(cls)
+    _MODEL(e, model)
+    _INDEX(e, index)
+    _KIND(e, kind)
+    return e
 
 
 #: 1.4.0's name of the parts.
@@ -331,10 +362,10 @@ _P = TypeVar("_P", bound=Part)
 class _Part(Generic[_P]):
     """A part (`att`, `lin`, `txt`) as a typed attribute; read only."""
 
-    __slots__ = ("name", "cls")
+    __slots__ = ("name", "cls", "prefix")
 
     def __init__(self, name: str, cls: Type[_P]) -> None:
-        self.name, self.cls = name, cls
+        self.name, self.cls, self.prefix = name, cls, name + "."
 
     @overload
     def __get__(self, obj: None, owner: Any) -> "_Part[_P]": ...
@@ -345,9 +376,14 @@ class _Part(Generic[_P]):
     def __get__(self, obj: Any, owner: Any) -> Any:
         if obj is None:
             return self
+        p = object.__new__(self.cls)
         if isinstance(obj, Part):
-            return self.cls(obj._entity, obj._prefix + self.name + ".")
-        return self.cls(obj, self.name + ".")
+            _PART_ENTITY(p, obj._entity)
+            _PART_PREFIX(p, obj._prefix + self.name + ".")
+        else:
+            _PART_ENTITY(p, obj)
+            _PART_PREFIX(p, self.prefix)
+        return p
 
     def __set__(self, obj: Any, value: "NoReturn") -> None:
         raise AttributeError("%s is a part of the record, not a field: set its fields" % self.name)
