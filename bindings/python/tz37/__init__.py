@@ -232,7 +232,7 @@ def _abort_check(model: "Model", abort: Optional[Callable[[], Any]]) -> Iterator
         model._check(lib.tz37_set_abort(h, callback, None))
         yield state
     finally:
-        lib.tz37_set_abort(h, None, None)
+        lib.tz37_set_abort(h, _capi.tz37_abort_fn(0), None)
         if main:
             signal.signal(signal.SIGINT, old)
     if state["error"] is not None:
