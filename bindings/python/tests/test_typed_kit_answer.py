@@ -106,7 +106,10 @@ def test_the_answer_reads_back_checks_and_draws(selection, tmp_path):
         kinds = [e.kind for e in m.entities() if e.kind != "Block"]
     with tz37.read_answer(selection) as a:
         assert sorted(e.kind for e in a.entities()) == sorted(kinds)
-        assert a[3].att.Col == 3 and isinstance(a.entities()[0], tz37.Entity)
+        circles = [e for e in a.entities() if isinstance(e, tz37.Circle)]
+        texts = [e for e in a.entities() if isinstance(e, tz37.Text)]
+        assert [(c.cx, c.cy, c.cr, c.att.Col) for c in circles] == [(1, 2, 3, 3)]
+        assert [(t.st, t.att.Col, t.att.Lay) for t in texts] == [("文字", 7, 3)]
         svg = ET.fromstring(a.to_svg())
         assert svg.tag.endswith("svg")
     assert [f for f in tz37.check(selection) if f.severity == "error"] == []
