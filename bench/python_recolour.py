@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The Python colour swap against the C++ example recolour, side by side in one run.
 
-    python3 bench/python_recolour.py [--entities N] [--runs R] [--hyperfine]
+    python3 bench/python_recolour.py [--entities N] [--runs R] [--typed] [--hyperfine]
         [--hostgen PATH] [--recolour PATH] [--library PATH]
 
 Writes a drawing of N entities (default 1,000,000) with bench/hostgen, then times, each
@@ -9,7 +9,8 @@ as a fresh process on a fresh copy of the file: the C++ `recolour` (the dialog's
 change: every entity redrawn after "hd"), and the Python swap (open, read att.Col of every
 entity, set a new colour on every fifth, replace, save) through the package's columns.
 Prints the best and the median of R runs (default 5) of each and their ratio; with
---hyperfine, hyperfine measures the same two commands instead.
+--hyperfine, hyperfine measures the same two commands instead. With --typed the Python swap
+goes entity by entity through the typed attributes (`e.att.Col`) instead of the columns.
 
     python3 bench/python_recolour.py --run FILE   # one Python swap, as timed
 """
@@ -25,6 +26,22 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+
+
+def swap_typed(path: str) -> int:
+    """The same swap entity by entity through the typed attributes."""
+    sys.path.insert(0, str(ROOT / "bindings" / "python"))
+    import tz37
+
+    with tz37.open(path) as m:
+        for i, e in enumerate(m.entities()):
+            c = e.att.Col
+            if i % 5 == 0:
+                e.att.Col = c % 9 + 1
+        m.stream_to(path)
+        m.replace()
+        m.save(path)
+    return 0
 
 
 def swap(path: str) -> int:
@@ -67,6 +84,8 @@ def timed(cmd: list[str], src: Path, target: Path, env: dict, runs: int) -> list
 def main(argv: list[str]) -> int:
     if len(argv) == 2 and argv[0] == "--run":
         return swap(argv[1])
+    if len(argv) == 2 and argv[0] == "--run-typed":
+        return swap_typed(argv[1])
 
     def opt(name: str, default: str | None = None) -> str | None:
         return argv[argv.index(name) + 1] if name in argv else default
@@ -84,7 +103,7 @@ def main(argv: list[str]) -> int:
         src = Path(d) / "drawing.zar"
         subprocess.run([hostgen, str(entities), str(src)], check=True, capture_output=True)
         target = Path(d) / "ZAR_TEMP.TXT"
-        python = [sys.executable, str(Path(__file__).resolve()), "--run"]
+        python = [sys.executable, str(Path(__file__).resolve()), "--run-typed" if "--typed" in argv else "--run"]
         print("%d entities, %d bytes; %d runs each, a fresh process on a fresh copy"
               % (entities, src.stat().st_size, runs))
         if "--hyperfine" in argv:
