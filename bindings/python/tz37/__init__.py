@@ -225,7 +225,9 @@ def _abort_check(model: "Model", abort: Optional[Callable[[], Any]]) -> Iterator
     callback = _capi.tz37_abort_fn(check)
     lib, h = model._lib, model._h()
     old = None
-    main = threading.current_thread() is threading.main_thread()
+    # A handler that Python did not install (None) could not be put back: leave it be.
+    main = (threading.current_thread() is threading.main_thread()
+            and signal.getsignal(signal.SIGINT) is not None)
     if main:
         old = signal.signal(signal.SIGINT, on_sigint)
     try:
