@@ -127,6 +127,24 @@ def _lacking(lib: ctypes.CDLL, name: str) -> None:
     setattr(lib, name, call)
 
 
+# The calls made once per entity and field, bound a second time without argument types:
+# ctypes' conversion costs more than the call. Each takes the model as a c_void_p, int32
+# values as int, a double as c_double, and pointers from byref().
+_RAW = ("tz37_entity_kind", "tz37_get_integer_id", "tz37_get_number_id", "tz37_get_text_id",
+        "tz37_set_integer_id", "tz37_set_number_id", "tz37_set_text_id")
+
+
+def _raw(lib: ctypes.CDLL) -> None:
+    for name in _RAW:
+        try:
+            f = lib[name]
+        except AttributeError:
+            f = getattr(lib, name)  # an older library: the checked stand-in says so
+        else:
+            f.restype = _capi.SIGNATURES[name][0]
+        setattr(lib, "raw_" + name[5:], f)
+
+
 def load_library(path: Optional[PathLike] = None) -> ctypes.CDLL:
     """Loads the shared library, once: `path` when given, else the first that loads of the
     file named by the environment variable TZ37_LIBRARY, the package's own folder, and the
@@ -149,6 +167,7 @@ def load_library(path: Optional[PathLike] = None) -> ctypes.CDLL:
             continue
         for name in _capi.declare(lib):
             _lacking(lib, name)
+        _raw(lib)
         abi = ctypes.c_int(0)
         lib.tz37_version(ctypes.byref(abi))
         if abi.value != ABI_VERSION:
@@ -279,6 +298,7 @@ class Model:
         self._streaming: Optional[str] = None
         if not self._handle:
             raise OutOfMemory("tz37: no memory for a model", NO_MEMORY)
+        self._hv = ctypes.c_void_p(self._handle)  # for the calls without argument types
 
     # -- life
 
@@ -371,10 +391,10 @@ class Model:
     def entities(self) -> List[Entity]:
         """Every entity, in index order (the file's order, then the order of adding), each an
         instance of its kind's class."""
-        lib, h = self._lib, self._h()
-        kind = lib.tz37_entity_kind
+        n = len(self)
+        kind, h = self._lib.raw_entity_kind, self._hv
         out = []
-        for i in range(len(self)):
+        for i in range(n):
             k = kind(h, i)
             out.append(_make(_CLASSES.get(k, Entity), self, i, k))
         return out

@@ -177,19 +177,22 @@ class Entity:
     def get(self, name: str) -> Any:
         """The value of a field by its full name: float, int or str by the field's type."""
         m = self._model
-        h = m._handle or m._h()
+        if not m._handle:
+            m._h()
         fid, t = _resolved.get((self.kind_number, name)) or self._field(name)
         lib = m._lib
+        # The calls of the hot path go without ctypes' argument conversion (see Model): the
+        # index and the id are the package's own int32 values.
         v: Any
         if t == _INTEGER:
             v = _c_int32()
-            st = lib.tz37_get_integer_id(h, self.index, fid, _byref(v))
+            st = lib.raw_get_integer_id(m._hv, self.index, fid, _byref(v))
         elif t == _NUMBER:
             v = _c_double()
-            st = lib.tz37_get_number_id(h, self.index, fid, _byref(v))
+            st = lib.raw_get_number_id(m._hv, self.index, fid, _byref(v))
         else:
             s = ctypes.c_char_p()
-            st = lib.tz37_get_text_id(h, self.index, fid, _byref(s))
+            st = lib.raw_get_text_id(m._hv, self.index, fid, _byref(s))
             if st:
                 raise m._error(st, name)
             return (s.value or b"").decode("utf-8")
@@ -202,17 +205,19 @@ class Entity:
         float for a number, an int for an integer, a str for a text), else TypeError; out of
         the field's range, ValueError. Nothing changes on an error."""
         m = self._model
-        h = m._handle or m._h()
+        if not m._handle:
+            m._h()
         fid, t = _resolved.get((self.kind_number, name)) or self._field(name)
         lib = m._lib
         if t == _INTEGER:
             if type(value) is not int or not -2147483648 <= value <= 2147483647:
                 value = int32(value, "%s.%s" % (self.kind, name))
-            st = lib.tz37_set_integer_id(h, self.index, fid, value)
+            st = lib.raw_set_integer_id(m._hv, self.index, fid, value)
         elif t == _NUMBER:
-            st = lib.tz37_set_number_id(h, self.index, fid, number(value, "%s.%s" % (self.kind, name)))
+            v = _c_double(number(value, "%s.%s" % (self.kind, name)))
+            st = lib.raw_set_number_id(m._hv, self.index, fid, v)
         else:
-            st = lib.tz37_set_text_id(h, self.index, fid, text(value, "%s.%s" % (self.kind, name)))
+            st = lib.raw_set_text_id(m._hv, self.index, fid, text(value, "%s.%s" % (self.kind, name)))
         if st:
             raise m._error(st, name)
 
