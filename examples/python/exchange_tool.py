@@ -52,13 +52,11 @@ class Tool:
         return -1
 
     def read(self) -> "tuple[Optional[tz37.Model], int]":
-        """Reads FILE: (model, -1), or (None, exit code)."""
-        if not os.path.isfile(self.file):
-            return None, self.fail(FILE_ERROR, "cannot read %s: no such file" % shown(self.file))
-        try:
-            return tz37.open(self.file), -1
-        except tz37.Error:
-            return None, self.fail(FILE_ERROR, "cannot read %s" % shown(self.file))
+        """Reads FILE: (model, -1), or (None, exit code); a file that is damaged or no
+        exchange file is refused, as tz37.kit.Tool refuses it."""
+        t = tz37.kit.Tool(self.usage, self.values, name=self.name)
+        t.file = self.file
+        return t.read()
 
     def refuse_blocks(self, m: tz37.Model) -> int:
         """Block insertions cannot be sent back: refuse before writing "hd"."""

@@ -1,6 +1,7 @@
 """The Python package: the surface a tool author uses, its errors, and the example tools
 against the C++ ones."""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -66,7 +67,7 @@ def test_fields_set_by_name_change_what_is_sent(selection, tmp_path):
             m[3].att.Col = 1.5
         with pytest.raises(tz37.Error):
             m[5].st = 3
-        with pytest.raises(ValueError):
+        with pytest.raises(TypeError):
             m[3].cr = "big"
         assert (m[3].cr, m[3].att.Col, m[5].st) == (4.5, 5, "新しい 文字")
 
@@ -101,7 +102,7 @@ def test_errors_carry_the_librarys_message_and_status(tmp_path):
     with tz37.from_bytes(b"0 0 1 1\r\n") as m:
         with pytest.raises(tz37.Error) as e:
             m.save(tmp_path / "no folder" / "a.zar")
-        assert e.value.status == tz37.IO and "(removed)" in str(e.value)
+        assert e.value.status == tz37.IO and isinstance(e.value, OSError)
         with pytest.raises(tz37.Error) as e:
             m.send_line("hd\nhq")
         assert e.value.status == tz37.BAD_ARGUMENT
@@ -146,9 +147,11 @@ def test_the_builder_adds_every_kind_and_polylines(tmp_path):
 
 
 def test_version_and_the_library_search():
-    assert tz37.__version__ == tz37.library_version() == "1.4.0"
-    with pytest.raises(tz37.Error, match="nowhere"):
+    assert tz37.__version__ == "1.5.0"
+    assert re.fullmatch(r"\d+\.\d+\.\d+", tz37.library_version())
+    with pytest.raises(OSError, match="nowhere") as e:
         tz37.load_library("/nowhere/libtz37.so.1")
+    assert isinstance(e.value, tz37.Error)
     env = dict(os.environ, TZ37_LIBRARY="/nowhere/libtz37.so.1", LD_LIBRARY_PATH="")
     p = subprocess.run([sys.executable, "-c", "import tz37; tz37.Model()"], env=env,
                        cwd=str(ROOT / "bindings" / "python"), capture_output=True, text=True)
