@@ -194,7 +194,7 @@ sealed class FieldTable {
           IntPtr name;
           int type, role;
           Native.tz37_field_info(Kind, i, out name, out type, out role);
-          r[i] = new FieldInfo(Names[i], (FieldType)type, (FieldRole)role);
+          r[i] = new FieldInfo(Utf8.String(name), (FieldType)type, (FieldRole)role);
         }
         infos = r;
       }
