@@ -1,6 +1,7 @@
-// What the C# example tools share, as examples/common/ExchangeTool.h for the C++ ones: the
-// exit codes, one-line messages, the exchange file beside the program, the refusal of block
-// insertions and the answer. A tool of your own may copy this file beside its source.
+// What the C# example tools share, as zar::kit::Tool for the C++ ones: the arguments,
+// one-line messages named after the example, and the refusal of block insertions. The
+// exit codes, the exchange file beside the program and the answer come from the binding's
+// Tz37.Kit; a tool of your own needs no copy of this file (Kit.Tell names the program).
 using System;
 using System.IO;
 using System.Text;
@@ -9,11 +10,10 @@ using Tz37;
 namespace Tz37Examples {
 
 class ExampleTool {
-  public const int Done = 0;          // the file was rewritten, or left as it was with nothing to change
-  public const int FileError = 1;     // FILE missing, unreadable or unwritable
-  public const int BadArguments = 2;  // nothing read or written
-  public const int Escape = 3;        // interrupted: the file holds no "hd" and no entity
-  public const int Blocks = 4;        // the selection holds block insertions: the file stays
+  public const int Done = (int)ExitCode.Done;                  // rewritten, or nothing to change
+  public const int FileError = (int)ExitCode.FileError;        // FILE missing, unreadable or unwritable
+  public const int BadArguments = (int)ExitCode.BadArguments;  // nothing read or written
+  public const int Blocks = (int)ExitCode.Refused;             // refused: the file stays as the host wrote it
 
   readonly string name, usage;
   readonly int values;
@@ -51,7 +51,7 @@ class ExampleTool {
       if (File.StartsWith("-", StringComparison.Ordinal))
         return Fail(BadArguments, "unknown option '" + File + "' (usage: " + usage + ")");
     } else {
-      File = Path.Combine(AppDomain.CurrentDomain.BaseDirectory, "ZAR_TEMP.TXT");
+      File = Kit.ExchangePath;
     }
     return -1;
   }
@@ -61,7 +61,10 @@ class ExampleTool {
     exit = -1;
     try {
       return Model.Open(File);
-    } catch (Tz37Exception e) {
+    } catch (FormatException e) {
+      exit = Fail(Blocks, e.Message);  // no exchange file, or a damaged one: refused, untouched
+      return null;
+    } catch (IOException e) {
       exit = Fail(FileError, e.Message);
       return null;
     } catch (ArgumentException) {
@@ -79,21 +82,20 @@ class ExampleTool {
                             " block insertion(s), which cannot be sent back: " + File + " is left as it was");
   }
 
-  // Replaces the selection with the entities that `keep` chooses, saved over FILE. Saved
-  // after Escape too: the host then finds no "hd" and no stale records.
+  // Replaces the selection with the entities that `keep` chooses, streamed to FILE and
+  // saved over it.
   public int Replace(Model m, Func<Entity, bool> keep) {
     try {
       m.StreamTo(File);  // a large selection is never held as lines
-    } catch (Tz37Exception) {
+    } catch (IOException) {
       // No temporary file beside it: the lines are kept, and Save says why.
     }
-    bool done = m.Replace(keep);
+    m.Replace(keep);
     try {
       m.Save(File);
-    } catch (Tz37Exception e) {
+    } catch (IOException e) {
       return Fail(FileError, e.Message);
     }
-    if (!done) return Fail(Escape, "interrupted with Escape: no entity was written");
     return Done;
   }
 
