@@ -15,8 +15,9 @@ public class DriftTests {
   static readonly Assembly Binding = typeof(Model).Assembly;
   static readonly Type Native = Binding.GetType("Tz37.Native", true);
 
-  static JsonElement Decl() {
-    var (code, stdout, stderr) = Support.Run("python3", System.IO.Path.Combine(Support.Root, "scripts", "capi_decl.py"));
+  static JsonElement Decl(string header = null) {
+    string script = System.IO.Path.Combine(Support.Root, "scripts", "capi_decl.py");
+    var (code, stdout, stderr) = header == null ? Support.Run("python3", script) : Support.Run("python3", script, header);
     Assert.True(code == 0, stderr);
     return JsonDocument.Parse(stdout).RootElement;
   }
@@ -39,12 +40,33 @@ public class DriftTests {
 
   [Fact]
   public void EveryFunctionOfTheHeaderIsImportedWithItsSignature() {
+    var faults = FunctionFaults(Decl());
+    Assert.True(faults.Count == 0, string.Join("\n", faults));
+  }
+
+  // The header changed on purpose: each change must be seen.
+  [Theory]
+  [InlineData("TZ37_API int tz37_init(tz37_model* m);", "TZ37_API int tz37_init(tz37_model* m, int mode);", "tz37_init: 1 parameters for 2")]
+  [InlineData("TZ37_API int tz37_move(tz37_model* m, double dx, double dy);", "TZ37_API int tz37_move(tz37_model* m, int32_t dx, double dy);", "tz37_move: parameter 1")]
+  [InlineData("TZ37_API int tz37_pline_end(tz37_model* m);", "TZ37_API int tz37_pline_end(tz37_model* m);\nTZ37_API int tz37_pline_undo(tz37_model* m);", "tz37_pline_undo: not imported")]
+  [InlineData("#define TZ37_FORMAT 10", "#define TZ37_FORMAT 11", "TZ37_FORMAT: 10 for 11")]
+  [InlineData("#define TZ37_FORMAT 10", "#define TZ37_FORMAT 10\n#define TZ37_LOCKED 12", "TZ37_LOCKED: missing")]
+  public void AChangedHeaderIsSeen(string was, string now, string fault) {
+    string header = System.IO.File.ReadAllText(System.IO.Path.Combine(Support.Root, "include", "tz37", "tz37.h"));
+    Assert.Contains(was, header);
+    string changed = System.IO.Path.Combine(Support.Scratch(), "tz37.h");
+    System.IO.File.WriteAllText(changed, header.Replace(was, now));
+    JsonElement d = Decl(changed);
+    Assert.Contains(fault, string.Join("\n", FunctionFaults(d).Concat(ConstantFaults(d))));
+  }
+
+  static List<string> FunctionFaults(JsonElement decl) {
     var imports = Native.GetMethods(BindingFlags.Static | BindingFlags.NonPublic | BindingFlags.Public)
                         .Where(m => m.GetCustomAttribute<DllImportAttribute>() != null)
                         .ToDictionary(m => m.Name);
     var faults = new List<string>();
     var declared = new HashSet<string>();
-    foreach (JsonElement f in Decl().GetProperty("functions").EnumerateArray()) {
+    foreach (JsonElement f in decl.GetProperty("functions").EnumerateArray()) {
       string name = f.GetProperty("name").GetString();
       declared.Add(name);
       MethodInfo m;
@@ -72,21 +94,12 @@ public class DriftTests {
     }
     foreach (string extra in imports.Keys.Where(n => !declared.Contains(n)))
       faults.Add(extra + ": imported but not in the header");
-    Assert.True(faults.Count == 0, string.Join("\n", faults));
+    return faults;
   }
 
   [Fact]
   public void EveryConstantOfTheHeaderHasItsValue() {
-    var consts = Native.GetFields(BindingFlags.Static | BindingFlags.NonPublic | BindingFlags.Public)
-                       .Where(f => f.IsLiteral).ToDictionary(f => f.Name, f => f.GetRawConstantValue());
-    var faults = new List<string>();
-    foreach (JsonElement c in Decl().GetProperty("constants").EnumerateArray()) {
-      string name = c.GetProperty("name").GetString();
-      int value = c.GetProperty("value").GetInt32();
-      object got;
-      if (!consts.TryGetValue(name, out got)) faults.Add(name + ": missing");
-      else if (!(got is int) || (int)got != value) faults.Add(name + ": " + got + " for " + value);
-    }
+    var faults = ConstantFaults(Decl());
     Assert.True(faults.Count == 0, string.Join("\n", faults));
     // The public enums carry the same values under .NET names.
     Assert.Equal(new[] {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, Enum.GetValues(typeof(Status)).Cast<int>().ToArray());
@@ -95,6 +108,20 @@ public class DriftTests {
     Assert.Equal(4, (int)ExitCode.Refused);
     Assert.Equal(2, (int)Severity.Error);
     Assert.Equal(12, (int)FieldRole.Colour);
+  }
+
+  static List<string> ConstantFaults(JsonElement decl) {
+    var consts = Native.GetFields(BindingFlags.Static | BindingFlags.NonPublic | BindingFlags.Public)
+                       .Where(f => f.IsLiteral).ToDictionary(f => f.Name, f => f.GetRawConstantValue());
+    var faults = new List<string>();
+    foreach (JsonElement c in decl.GetProperty("constants").EnumerateArray()) {
+      string name = c.GetProperty("name").GetString();
+      int value = c.GetProperty("value").GetInt32();
+      object got;
+      if (!consts.TryGetValue(name, out got)) faults.Add(name + ": missing");
+      else if (!(got is int) || (int)got != value) faults.Add(name + ": " + got + " for " + value);
+    }
+    return faults;
   }
 
   [Fact]
