@@ -7,10 +7,12 @@
 #include <tz37/exchange/ZarEntities.h>
 #include <tz37/exchange/ZarGaibu.h>
 #include <tz37/exchange/ZarRecolour.h>
+#include <tz37/exchange/ZarToolKit.h>
 #include <tz37/util/MyFunc.h>
 #include <tz37/version.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -149,6 +151,21 @@ TEST_F(CApi, SendableIsTheLibrarysRule) {
   EXPECT_EQ(tz37_unsendable_count(m.get()), out - 1);
 }
 
+// A value for integer field `k` of a kind, different for every field of the kind as far as
+// its range lets it be.
+int32_t Distinct(int kind, const std::string& name, int k) {
+  const std::string last = name.substr(name.rfind('.') + 1);
+  if (last == "LGrp" || last == "Lay") return k % 16;
+  if (last == "Col") return 101 + k;
+  if (last == "Attr") return k % 32;
+  if (last == "no") return k % 10;
+  if (last == "cc") return k % 9;
+  if (last == "cn") return k % 11;
+  if (last == "cod") return k % 19 - 7;
+  if (last == "fl") return kind == 12 ? -1 : 100;
+  return 100 + k;
+}
+
 // Every field of every kind, by the names the listing gives: each reads the record's own
 // member (checked on one field of each type per kind against the C++ record), and no two
 // names share a member.
@@ -214,7 +231,7 @@ TEST_F(CApi, FieldsByNameAreTheRecordsMembers) {
       ASSERT_EQ(tz37_field_info(kind, k, &name, &type, &role), TZ37_OK);
       int st = TZ37_OK;
       if (type == TZ37_NUMBER) st = tz37_set_number(m.get(), i, name, 100.5 + k);
-      if (type == TZ37_INTEGER) st = tz37_set_integer(m.get(), i, name, 100 + k);
+      if (type == TZ37_INTEGER) st = tz37_set_integer(m.get(), i, name, Distinct(kind, name, k));
       if (type == TZ37_TEXT) st = tz37_set_text(m.get(), i, name, ("字 " + std::to_string(k)).c_str());
       EXPECT_EQ(st, TZ37_OK) << tz37_kind_name(kind) << "." << name;
     }
@@ -230,7 +247,7 @@ TEST_F(CApi, FieldsByNameAreTheRecordsMembers) {
         EXPECT_EQ(d, 100.5 + k) << tz37_kind_name(kind) << "." << name;
       } else if (type == TZ37_INTEGER) {
         EXPECT_EQ(tz37_get_integer(m.get(), i, name, &v), TZ37_OK);
-        EXPECT_EQ(v, 100 + k) << tz37_kind_name(kind) << "." << name;
+        EXPECT_EQ(v, Distinct(kind, name, k)) << tz37_kind_name(kind) << "." << name;
       } else {
         EXPECT_EQ(tz37_get_text(m.get(), i, name, &s), TZ37_OK);
         EXPECT_EQ(std::string(s), "字 " + std::to_string(k)) << tz37_kind_name(kind) << "." << name;
@@ -676,6 +693,392 @@ TEST(CApiVersion, ParseNumberIsStrict) {
     EXPECT_EQ(v, r.value) << r.text;
   }
   EXPECT_EQ(tz37_parse_number(nullptr, nullptr), TZ37_BAD_ARGUMENT);
+}
+
+// Every field of every kind by its id: the id reaches what the name reaches, ids are
+// unique, and an id reaches no entity of another kind.
+TEST_F(CApi, FieldIdsReachWhatTheNamesReach) {
+  std::map<int32_t, std::string> seen;
+  for (int kind = 1; kind <= 15; ++kind) {
+    const int32_t i = First(kind);
+    for (int k = 0; k < tz37_field_count(kind); ++k) {
+      const char* name;
+      int type;
+      ASSERT_EQ(tz37_field_info(kind, k, &name, &type, nullptr), TZ37_OK);
+      const int32_t id = tz37_field_id(kind, name);
+      ASSERT_GT(id, 0) << name;
+      EXPECT_TRUE(seen.emplace(id, std::string(tz37_kind_name(kind)) + "." + name).second)
+          << name << " shares its id with " << seen[id];
+      if (type == TZ37_NUMBER) {
+        ASSERT_EQ(tz37_set_number_id(m.get(), i, id, 7.25 + k), TZ37_OK) << name;
+        double d = 0;
+        ASSERT_EQ(tz37_get_number(m.get(), i, name, &d), TZ37_OK);
+        EXPECT_EQ(d, 7.25 + k) << name;
+        ASSERT_EQ(tz37_get_number_id(m.get(), i, id, &d), TZ37_OK);
+        EXPECT_EQ(d, 7.25 + k) << name;
+      } else if (type == TZ37_INTEGER) {
+        ASSERT_EQ(tz37_set_integer_id(m.get(), i, id, Distinct(kind, name, k)), TZ37_OK) << name;
+        int32_t v = -99;
+        ASSERT_EQ(tz37_get_integer(m.get(), i, name, &v), TZ37_OK);
+        EXPECT_EQ(v, Distinct(kind, name, k)) << name;
+        ASSERT_EQ(tz37_get_integer_id(m.get(), i, id, &v), TZ37_OK);
+        EXPECT_EQ(v, Distinct(kind, name, k)) << name;
+      } else {
+        ASSERT_EQ(tz37_set_text_id(m.get(), i, id, "図 id"), TZ37_OK) << name;
+        const char* t = nullptr;
+        ASSERT_EQ(tz37_get_text(m.get(), i, name, &t), TZ37_OK);
+        EXPECT_STREQ(t, "図 id");
+        ASSERT_EQ(tz37_get_text_id(m.get(), i, id, &t), TZ37_OK);
+        EXPECT_STREQ(t, "図 id");
+      }
+    }
+  }
+  double d;
+  int32_t n;
+  const char* t;
+  const int32_t x1 = tz37_field_id(1, "x1"), fl = tz37_field_id(12, "fl");
+  EXPECT_EQ(tz37_get_number_id(m.get(), First(2), x1, &d), TZ37_WRONG_KIND);
+  EXPECT_EQ(tz37_get_integer_id(m.get(), First(13), fl, &n), TZ37_WRONG_KIND);  // same record, other kind
+  EXPECT_EQ(tz37_get_integer_id(m.get(), First(1), x1, &n), TZ37_WRONG_KIND);
+  EXPECT_EQ(tz37_get_text_id(m.get(), First(1), 0, &t), TZ37_NO_SUCH_FIELD);
+  EXPECT_EQ(tz37_get_number_id(m.get(), First(1), x1 + 100, &d), TZ37_NO_SUCH_FIELD);
+  EXPECT_EQ(tz37_get_number_id(m.get(), -1, x1, &d), TZ37_NO_SUCH_ENTITY);
+  EXPECT_EQ(tz37_get_number_id(m.get(), First(1), x1, nullptr), TZ37_BAD_ARGUMENT);
+  EXPECT_EQ(tz37_field_id(1, "cx"), -1);
+  EXPECT_EQ(tz37_field_id(0, "x1"), -1);
+  EXPECT_EQ(tz37_field_id(16, "x1"), -1);
+  EXPECT_EQ(tz37_field_id(1, nullptr), -1);
+}
+
+// A column read is the fields read one by one; a column written through flags is the same
+// edit made by hand on the C++ model, down to the bytes of the answer.
+TEST_F(CApi, ColumnsAreTheFieldsOfEveryEntry) {
+  const size_t n = static_cast<size_t>(jg.EntN);
+  std::vector<int32_t> col(n, -5);
+  std::vector<unsigned char> has(n, 9);
+  ASSERT_EQ(tz37_get_integers(m.get(), "att.Col", col.data(), has.data(), n), TZ37_OK);
+  std::vector<double> x1(n, -5);
+  std::vector<unsigned char> hasX1(n, 9);
+  ASSERT_EQ(tz37_get_numbers(m.get(), "x1", x1.data(), hasX1.data(), n), TZ37_OK);
+  for (size_t i = 0; i < n; ++i) {
+    int32_t v = -1;
+    EXPECT_EQ(has[i], 1) << i;
+    ASSERT_EQ(tz37_get_integer(m.get(), static_cast<int32_t>(i), "att.Col", &v), TZ37_OK);
+    EXPECT_EQ(col[i], v) << i;
+    double d = 0;
+    const bool own = tz37_get_number(m.get(), static_cast<int32_t>(i), "x1", &d) == TZ37_OK;
+    EXPECT_EQ(hasX1[i], own ? 1 : 0) << i;
+    EXPECT_EQ(x1[i], own ? d : 0) << i;
+  }
+  ASSERT_EQ(tz37_get_integers(m.get(), "att.Col", col.data(), nullptr, n), TZ37_OK);
+
+  // A fifth recoloured, as a recolouring tool does it.
+  std::vector<unsigned char> which(n, 0);
+  for (size_t i = 0; i < n; i += 5) {
+    which[i] = 1;
+    col[i] = 102;
+    zar::VisitEntity(jg, static_cast<int32_t>(i), [](auto& r) { r.att.Col = 102; });
+  }
+  ASSERT_EQ(tz37_set_integers(m.get(), "att.Col", col.data(), which.data(), n), TZ37_OK)
+      << tz37_last_error(m.get());
+  std::vector<double> moved(x1);
+  for (size_t i = 0; i < n; ++i)
+    if (hasX1[i]) moved[i] += 0.5;
+  ASSERT_EQ(tz37_set_numbers(m.get(), "x1", moved.data(), hasX1.data(), n), TZ37_OK);
+  zar::ForEachEntity(jg, [](auto& r) {
+    if constexpr (requires { r.x1; }) r.x1 += 0.5;
+  });
+  std::vector<unsigned char> all(n, 1);
+  ASSERT_EQ(tz37_replace_kept_n(m.get(), all.data(), n), TZ37_OK);
+  jg.S_Init();
+  jg.SendMem(u"hd");
+  jg.S_EntIfp([](int32_t) { return true; }, -1, -1, -1, -1, -1, -1, -1, 0);
+  EXPECT_EQ(CLines(m.get()), CppLines(jg));
+}
+
+// What a test of a misuse compares before and after the call: every field of every entry,
+// the output and the working settings as a line added afterwards takes them.
+std::vector<std::string> Snapshot(tz37_model* x) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < tz37_entity_count(x); ++i) {
+    const int kind = tz37_entity_kind(x, i);
+    for (int k = 0; k < tz37_field_count(kind); ++k) {
+      const char* name;
+      int type;
+      tz37_field_info(kind, k, &name, &type, nullptr);
+      double d = 0;
+      int32_t v = 0;
+      const char* t = "";
+      if (type == TZ37_NUMBER) tz37_get_number(x, i, name, &d);
+      if (type == TZ37_INTEGER) tz37_get_integer(x, i, name, &v);
+      if (type == TZ37_TEXT) tz37_get_text(x, i, name, &t);
+      char number[32];
+      std::snprintf(number, sizeof number, "%.17g", d);
+      out.push_back(std::to_string(i) + name + number + " " + std::to_string(v) + t);
+    }
+  }
+  for (int32_t i = 0; i < tz37_output_count(x); ++i)
+    out.push_back(std::string("out ") + tz37_output_line(x, i));
+  return out;
+}
+
+// The working settings, seen through a line built with them in a model of its own.
+std::vector<int32_t> WorkingAttributes(tz37_model* x) {
+  const double v[4] = {0, 0, 1, 1};
+  int32_t i = -1;
+  if (tz37_add(x, 1, v, 4, nullptr, nullptr, &i) != TZ37_OK || i < 0) return {};
+  std::vector<int32_t> att;
+  for (const char* f : {"att.LGrp", "att.Lay", "att.Col", "att.Ltp", "att.Wid", "att.Attr"}) {
+    int32_t a = 0;
+    tz37_get_integer(x, i, f, &a);
+    att.push_back(a);
+  }
+  return att;
+}
+
+// The misuses of the C door, one row each: the call, its status, a part of its message, and
+// afterwards the model (and the answer saved) as they were before the call.
+TEST_F(CApi, MisusesAreRefusedAndChangeNothing) {
+  const int32_t line = First(1), text = First(4), mark = First(6), dim = First(7),
+                sc = First(12), se = First(13), solid = First(9);
+  const size_t n = static_cast<size_t>(jg.EntN);
+  std::vector<unsigned char> all(n, 1);
+  const double v4[4] = {0, 0, 1, 1};
+  struct Row {
+    const char* name;
+    std::function<int(tz37_model*)> call;
+    int status;
+    const char* message;
+    std::function<void(tz37_model*)> before = nullptr;
+  };
+  const tz37_attr layer16{0, 0, 16, 1, 1, 0, 0};
+  const tz37_attr colour0{0, 0, 0, 0, 1, 0, 0};
+  const std::vector<Row> rows = {
+      {"layer 16", [&](auto x) { return tz37_set_integer(x, line, "att.Lay", 16); },
+       TZ37_BAD_ARGUMENT, "entity 0: att.Lay 16 is outside 0..15"},
+      {"layer group -1", [&](auto x) { return tz37_set_integer(x, line, "att.LGrp", -1); },
+       TZ37_BAD_ARGUMENT, "att.LGrp -1 is outside 0..15"},
+      {"dimension line's layer by id",
+       [&](auto x) { return tz37_set_integer_id(x, dim, tz37_field_id(7, "lin.att.Lay"), 1 << 20); },
+       TZ37_BAD_ARGUMENT, "lin.att.Lay 1048576"},
+      {"colour 0", [&](auto x) { return tz37_set_integer(x, line, "att.Col", 0); },
+       TZ37_BAD_ARGUMENT, "att.Col 0 is no colour number"},
+      {"colour 100", [&](auto x) { return tz37_set_integer(x, text, "att.Col", 100); },
+       TZ37_BAD_ARGUMENT, "att.Col 100"},
+      {"colour 357", [&](auto x) { return tz37_set_integer(x, line, "att.Col", 357); },
+       TZ37_BAD_ARGUMENT, "att.Col 357"},
+      {"width 30001", [&](auto x) { return tz37_set_integer(x, line, "att.Wid", 30001); },
+       TZ37_BAD_ARGUMENT, "att.Wid 30001 is outside 0..30000"},
+      {"attribute bit 32", [&](auto x) { return tz37_set_integer(x, line, "att.Attr", 32); },
+       TZ37_BAD_ARGUMENT, "att.Attr 32 is outside 0..31"},
+      {"text kind 11", [&](auto x) { return tz37_set_integer(x, text, "cn", 11); },
+       TZ37_BAD_ARGUMENT, "cn 11 is outside 0..10"},
+      {"cc 9", [&](auto x) { return tz37_set_integer(x, text, "cc", 9); }, TZ37_BAD_ARGUMENT,
+       "cc 9"},
+      {"keyword 10", [&](auto x) { return tz37_set_integer(x, dim, "txt.no", 10); },
+       TZ37_BAD_ARGUMENT, "txt.no 10"},
+      {"mark code 12", [&](auto x) { return tz37_set_integer(x, mark, "cod", 12); },
+       TZ37_BAD_ARGUMENT, "cod 12 is outside -7..11"},
+      {"solid colour beyond RGB", [&](auto x) { return tz37_set_integer(x, solid, "Color", 0x1000000); },
+       TZ37_BAD_ARGUMENT, "Color 16777216"},
+      {"arc solid code 3", [&](auto x) { return tz37_set_integer(x, sc, "fl", 3); },
+       TZ37_BAD_ARGUMENT, "fl 3 is none of 0, 5, 100, -1"},
+      {"code 5 of kind 13", [&](auto x) { return tz37_set_integer(x, se, "fl", 5); },
+       TZ37_BAD_ARGUMENT, "fl 5 is none of 0, 100"},
+      {"NaN", [&](auto x) { return tz37_set_number(x, line, "x1", NAN); }, TZ37_BAD_ARGUMENT,
+       "x1 NaN is not finite"},
+      {"infinity by id", [&](auto x) { return tz37_set_number_id(x, line, tz37_field_id(1, "y2"), -INFINITY); },
+       TZ37_BAD_ARGUMENT, "y2 -infinity is not finite"},
+      {"a column with one bad value",
+       [&](auto x) {
+         std::vector<int32_t> v(n, 3);
+         v[n - 1] = 16;
+         return tz37_set_integers(x, "att.Lay", v.data(), nullptr, n);
+       },
+       TZ37_BAD_ARGUMENT, "att.Lay 16"},
+      {"a column with one infinity",
+       [&](auto x) {
+         std::vector<double> v(n, 1);
+         std::vector<unsigned char> which(n, 0);
+         which[static_cast<size_t>(line)] = which[static_cast<size_t>(solid)] = 1;
+         v[static_cast<size_t>(solid)] = INFINITY;
+         return tz37_set_numbers(x, "x1", v.data(), which.data(), n);
+       },
+       TZ37_BAD_ARGUMENT, "x1 infinity"},
+      {"a column over an entry without the field",
+       [&](auto x) {
+         std::vector<double> v(n, 1);
+         return tz37_set_numbers(x, "x1", v.data(), nullptr, n);
+       },
+       TZ37_NO_SUCH_FIELD, "Circle has no field 'x1'"},
+      {"a column of another type",
+       [&](auto x) {
+         std::vector<double> v(n, 1);
+         return tz37_get_numbers(x, "att.Col", v.data(), nullptr, n);
+       },
+       TZ37_WRONG_KIND, "'att.Col' is an integer, not a number"},
+      {"a column no kind has",
+       [&](auto x) {
+         std::vector<int32_t> v(n, 1);
+         return tz37_set_integers(x, "att.Colour", v.data(), nullptr, n);
+       },
+       TZ37_NO_SUCH_FIELD, "no kind has a field 'att.Colour'"},
+      {"a column of another length",
+       [&](auto x) {
+         std::vector<int32_t> v(n + 1, 1);
+         return tz37_set_integers(x, "att.Col", v.data(), nullptr, n + 1);
+       },
+       TZ37_BAD_ARGUMENT, "values for"},
+      {"an entity built on layer 16",
+       [&](auto x) { return tz37_add(x, 1, v4, 4, nullptr, &layer16, nullptr); },
+       TZ37_BAD_ARGUMENT, "att.Lay 16"},
+      {"an entity built in colour 0",
+       [&](auto x) { return tz37_add(x, 1, v4, 4, nullptr, &colour0, nullptr); },
+       TZ37_BAD_ARGUMENT, "att.Col 0"},
+      {"a move beyond the doubles",
+       [&](auto x) { return tz37_move(x, 0, 1.7e308); }, TZ37_BAD_ARGUMENT, "infinite; nothing moved",
+       [&](auto x) { ASSERT_EQ(tz37_set_number(x, solid, "y2", 1e308), TZ37_OK); }},
+      {"a second replacement",
+       [&](auto x) { return tz37_replace_kept(x, all.data()); }, TZ37_MISUSE,
+       "holds a replacement already", [&](auto x) { tz37_replace_kept(x, all.data()); }},
+      {"a second replacement, counted",
+       [&](auto x) { return tz37_replace_kept_n(x, all.data(), n); }, TZ37_MISUSE,
+       "holds a replacement already", [&](auto x) { tz37_replace_kept_n(x, all.data(), n); }},
+      {"flags of another count",
+       [&](auto x) { return tz37_replace_kept_n(x, all.data(), n - 1); }, TZ37_BAD_ARGUMENT,
+       "flags for"},
+  };
+  const std::filesystem::path answer = dir.path() / "answer.zar";
+  for (const Row& r : rows) {
+    Model x(tz37_model_new());
+    ASSERT_EQ(tz37_read(x.get(), Utf8(file).c_str()), TZ37_OK);
+    if (r.before) r.before(x.get());
+    const std::vector<std::string> before = Snapshot(x.get());
+    EXPECT_EQ(r.call(x.get()), r.status) << r.name;
+    EXPECT_NE(std::string(tz37_last_error(x.get())).find(r.message), std::string::npos)
+        << r.name << ": " << tz37_last_error(x.get());
+    EXPECT_EQ(Snapshot(x.get()), before) << r.name;
+    // The answer saved afterwards holds one replacement at most.
+    ASSERT_EQ(tz37_save(x.get(), Utf8(answer).c_str()), TZ37_OK);
+    const std::string bytes = tztest::ReadBytes(answer);
+    size_t hd = 0;
+    for (size_t at = bytes.find("hd\r\n"); at != std::string::npos; at = bytes.find("hd\r\n", at + 1)) ++hd;
+    EXPECT_LE(hd, 1u) << r.name;
+  }
+
+  // After the output is cleared, or the file read again, a replacement is taken again.
+  ASSERT_EQ(tz37_replace_kept(m.get(), all.data()), TZ37_OK);
+  ASSERT_EQ(tz37_clear_output(m.get()), TZ37_OK);
+  EXPECT_EQ(tz37_replace_kept_n(m.get(), all.data(), n), TZ37_OK);
+  ASSERT_EQ(tz37_read(m.get(), Utf8(file).c_str()), TZ37_OK);
+  EXPECT_EQ(tz37_replace_kept(m.get(), all.data()), TZ37_OK);
+  EXPECT_EQ(tz37_replace_kept(m.get(), all.data()), TZ37_MISUSE);
+}
+
+// The builder's settings refuse what a field would refuse, and keep the working settings.
+TEST(CApiBuilder, SettingsOutOfRangeAreRefused) {
+  Model m(tz37_model_new());
+  tz37_model* x = m.get();
+  const std::vector<int32_t> fresh = [] {
+    Model f(tz37_model_new());
+    return WorkingAttributes(f.get());
+  }();
+  struct Row {
+    const char* name;
+    int got;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"layer group 16", tz37_a_lgrp(x, 16), "layer group 16 is outside 0..15"},
+      {"layer -1", tz37_a_lay(x, -1), "layer -1 is outside 0..15"},
+      {"colour 50", tz37_a_col(x, 50, 0), "colour 50 is no colour number"},
+      {"colour index 266", tz37_a_col(x, 266, 1), "colour 266 is outside 0..265"},
+      {"point colour 0", tz37_a_pcol(x, 0, 0), "point colour 0"},
+      {"width 30001", tz37_a_wid(x, 30001), "width 30001 is outside -1..30000"},
+      {"text kind 11", tz37_a_mjs(x, 11, 2, 2, 0, 1, 0), "text kind 11 is outside 0..10"},
+      {"text height NaN", tz37_a_mjs(x, 0, 2, NAN, 0, 1, 0), "text height NaN is not finite"},
+      {"text colour 11", tz37_a_mjs(x, 0, 2, 2, 0, 11, 0), "text colour 11"},
+      {"cc 9", tz37_a_mbs(x, 9), "cc value 9 is outside 0..8"},
+      {"solid colour -1", tz37_a_scol(x, -1), "solid colour -1"},
+      {"bits 32", tz37_a_attr(x, 32), "attribute bits 32 is outside 0..31"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.got, TZ37_BAD_ARGUMENT) << r.name;
+  EXPECT_NE(std::string(tz37_last_error(x)).find(rows[std::size(rows) - 1].message), std::string::npos);
+  EXPECT_EQ(WorkingAttributes(x), fresh);
+  EXPECT_EQ(tz37_a_lgrp(nullptr, 1), TZ37_BAD_ARGUMENT);
+  // The edges are taken; -1 is the current width, index 0 the current colour.
+  EXPECT_EQ(tz37_a_lgrp(x, 15) | tz37_a_lay(x, 0) | tz37_a_col(x, 356, 0) | tz37_a_col(x, 0, 1) |
+                tz37_a_wid(x, -1) | tz37_a_wid(x, 30000) | tz37_a_attr(x, 31) | tz37_a_mbs(x, 8) |
+                tz37_a_scol(x, 0xFFFFFF) | tz37_a_mjs(x, 10, 2, 2, 0, 101, 0) |
+                tz37_a_pcol(x, 10, 0) | tz37_a_ltp(x, -7, 0),
+            TZ37_OK);
+  EXPECT_EQ(WorkingAttributes(x), (std::vector<int32_t>{15, 0, 1, -7, 30000, 23}));  // "z5" alone
+}
+
+// Every message of a refused value names it; the misuse of each row is checked one by one
+// above, here the statuses' names.
+TEST(CApiVersion, StatusNames) {
+  const std::pair<int, const char*> names[] = {
+      {TZ37_OK, "TZ37_OK"},           {TZ37_NO_MEMORY, "TZ37_NO_MEMORY"},
+      {TZ37_INTERNAL, "TZ37_INTERNAL"}, {TZ37_MISUSE, "TZ37_MISUSE"},
+      {TZ37_FORMAT, "TZ37_FORMAT"},   {11, "TZ37_UNKNOWN"},
+      {-1, "TZ37_UNKNOWN"}};
+  for (const auto& [status, name] : names) EXPECT_STREQ(tz37_status_name(status), name);
+}
+
+// The kit's calls: layers in "G-L", the exchange file beside the program, what a send leaves
+// out by cause.
+TEST(CApiKit, LayersPathsAndWhatASendLeavesOut) {
+  struct Row {
+    const char* text;
+    int status;
+    int32_t group, layer;
+  };
+  const Row rows[] = {{"0-3", TZ37_OK, 0, 3},        {"2-A", TZ37_OK, 2, 10},
+                      {"f-a", TZ37_OK, 15, 10},      {"2-G", TZ37_BAD_ARGUMENT, -1, -1},
+                      {"23", TZ37_BAD_ARGUMENT, -1, -1}, {"0-3 ", TZ37_BAD_ARGUMENT, -1, -1},
+                      {"", TZ37_BAD_ARGUMENT, -1, -1},  {"\xFF-1", TZ37_BAD_ARGUMENT, -1, -1}};
+  for (const Row& r : rows) {
+    int32_t g = -1, l = -1;
+    EXPECT_EQ(tz37_parse_layer(r.text, &g, &l), r.status) << r.text;
+    EXPECT_EQ(g, r.group) << r.text;
+    EXPECT_EQ(l, r.layer) << r.text;
+  }
+  int32_t g, l;
+  EXPECT_EQ(tz37_parse_layer(nullptr, &g, &l), TZ37_BAD_ARGUMENT);
+  EXPECT_EQ(tz37_parse_layer("0-1", nullptr, &l), TZ37_BAD_ARGUMENT);
+  EXPECT_EQ(tz37_tell(nullptr), TZ37_BAD_ARGUMENT);
+  EXPECT_EQ(tz37_tell("\xC3("), TZ37_BAD_ARGUMENT);
+
+  const std::string path = tz37_exchange_path();
+  EXPECT_EQ(path, Utf8(zar::kit::ExchangeFilePath()));
+  EXPECT_TRUE(path.ends_with("ZAR_TEMP.TXT")) << path;
+  EXPECT_EQ(tz37_exchange_path(), tz37_exchange_path());  // the same string every time
+}
+
+TEST_F(CApi, WhatASendLeavesOutIsTheKitsCount) {
+  const size_t n = static_cast<size_t>(jg.EntN);
+  std::vector<unsigned char> flags(n, 1);
+  flags[static_cast<size_t>(First(8))] = 0;  // the block insertion left out by choice
+  for (const unsigned char* f : std::vector<const unsigned char*>{nullptr, flags.data()}) {
+    tz37_left_out out;
+    std::memset(&out, 0x55, sizeof out);
+    ASSERT_EQ(tz37_count_left_out(m.get(), f, n, &out), TZ37_OK);
+    const zar::kit::LeftOut want =
+        f ? zar::kit::CountLeftOut(jg, [&](int32_t i) { return flags[static_cast<size_t>(i)] != 0; })
+          : zar::kit::CountLeftOut(jg);
+    EXPECT_EQ(out.blocks, want.blocks);
+    for (size_t k = 0; k < 16; ++k) EXPECT_EQ(out.degenerate[k], want.degenerate[k]) << k;
+    EXPECT_EQ(out.degenerate_total, want.degenerateTotal);
+    EXPECT_EQ(out.unnamed, want.unnamed);
+    EXPECT_EQ(out.total, want.total);
+    EXPECT_GT(want.degenerateTotal, 0);  // the circle of radius 0
+    EXPECT_EQ(want.blocks, f ? 0 : 1);
+  }
+  tz37_left_out out;
+  EXPECT_EQ(tz37_count_left_out(m.get(), flags.data(), n - 1, &out), TZ37_BAD_ARGUMENT);
+  EXPECT_EQ(tz37_count_left_out(m.get(), nullptr, 0, nullptr), TZ37_BAD_ARGUMENT);
+  EXPECT_EQ(tz37_count_left_out(nullptr, nullptr, 0, &out), TZ37_BAD_ARGUMENT);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <tz37/util/MyFunc.h>
 #include <tz37/version.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -34,6 +35,12 @@ struct tz37_model {
   std::unique_ptr<TJGdata> jg = std::make_unique<TJGdata>();
   std::string error;  // the last failure's message
   std::string out;    // the last string handed out
+  // The output holds a replacement ("hd" and the kept entities): a second one would send
+  // every entity twice.
+  bool replaced = false;
+  // The caller's abort check; none on a new model.
+  tz37_abort_fn abort = nullptr;
+  void* abortUser = nullptr;
 };
 
 namespace {
@@ -141,12 +148,45 @@ int IntegerValue(int kind) {
 
 // --- Fields, from the record tables ------------------------------------------------------
 
+// The values an integer field takes, as the author's guide states them; a field without a
+// stated range takes any value.
+struct Range {
+  enum Form { Any, Between, Colour, OneOf } form = Any;
+  int32_t lo = 0, hi = 0;
+  std::vector<int32_t> codes;  // OneOf
+  bool Holds(int32_t v) const {
+    switch (form) {
+      case Any: return true;
+      case Between: return v >= lo && v <= hi;
+      case Colour: return (v >= 1 && v <= 10) || (v >= 101 && v <= 356);
+      case OneOf: return std::find(codes.begin(), codes.end(), v) != codes.end();
+    }
+    return true;
+  }
+  std::string Shown() const {
+    switch (form) {
+      case Any: return "";
+      case Between: return "outside " + std::to_string(lo) + ".." + std::to_string(hi);
+      case Colour: return "no colour number (1..10, 101..356)";
+      case OneOf: {
+        std::string t = "none of ";
+        for (size_t k = 0; k < codes.size(); ++k) t += (k ? ", " : "") + std::to_string(codes[k]);
+        return t;
+      }
+    }
+    return "";
+  }
+};
+
 struct Leaf {
   std::string name;
   int type;
   int role;
   // The field's address in a record of its kind.
   std::function<void*(void*)> at;
+  // ...as an offset from the record's start, for the fast paths.
+  std::ptrdiff_t offset = 0;
+  Range range;
 };
 using Leaves = std::vector<Leaf>;
 
@@ -173,18 +213,45 @@ void Flatten(Leaves& out, const std::string& prefix, const std::function<R*(void
                 {&TZarEntAttr::Attr, "Attr"}};
             for (const auto& [am, an] : kAttr)
               out.push_back({name + "." + an, TZ37_INTEGER, TZ37_ROLE_ATTRIBUTE,
-                             [base, m, am = am](void* r) -> void* { return &((base(r)->*m).*am); }});
+                             [base, m, am = am](void* r) -> void* { return &((base(r)->*m).*am); }, 0,
+                             Range{}});
           } else if constexpr (requires { zar::RecordFields<T>::fields; }) {
             Flatten<T>(out, name + ".",
                        std::function<T*(void*)>([base, m](void* r) { return &(base(r)->*m); }));
           } else {
             out.push_back({name, TypeOf<T>(), static_cast<int>(f.role),
-                           [base, m](void* r) -> void* { return &(base(r)->*m); }});
+                           [base, m](void* r) -> void* { return &(base(r)->*m); }, 0, Range{}});
           }
         };
         (one(field), ...);
       },
       zar::RecordFields<R>::fields);
+}
+
+// The range of an integer field of kind `kind`, by its name; the attribute block's fields
+// alike in every part ("att.Lay", "lin.att.Lay").
+Range RangeOf(int kind, std::string_view name) {
+  const auto dot = name.rfind('.');
+  const std::string_view last = dot == std::string_view::npos ? name : name.substr(dot + 1);
+  const bool attribute = dot != std::string_view::npos && name.substr(0, dot).ends_with("att");
+  auto between = [](int32_t lo, int32_t hi) { return Range{Range::Between, lo, hi, {}}; };
+  if (attribute) {
+    if (last == "LGrp" || last == "Lay") return between(0, 15);
+    if (last == "Col") return Range{Range::Colour, 0, 0, {}};
+    if (last == "Wid") return between(0, 30000);
+    if (last == "Attr") return between(0, 31);
+    return {};
+  }
+  if (last == "no") return between(0, 9);
+  if (last == "cc") return between(0, 8);
+  if (last == "cn") return between(0, 10);
+  if (last == "cod") return between(-7, 11);
+  if (last == "Color") return between(0, 0xFFFFFF);
+  if (last == "fl") {
+    return kind == static_cast<int>(EntKind::SolidC) ? Range{Range::OneOf, 0, 0, {0, 5, 100, -1}}
+                                                     : Range{Range::OneOf, 0, 0, {0, 100}};
+  }
+  return {};
 }
 
 // The fields of every kind, built once.
@@ -194,8 +261,14 @@ const std::array<Leaves, 16>& FieldTables() {
     for (int k = 1; k <= 15; ++k)
       WithKindNo(k, [&](auto ref) {
         using R = typename decltype(ref)::Record;
-        Flatten<R>(t[static_cast<size_t>(k)], "",
+        Leaves& leaves = t[static_cast<size_t>(k)];
+        Flatten<R>(leaves, "",
                    std::function<R*(void*)>([](void* r) { return static_cast<R*>(r); }));
+        R probe{};
+        for (Leaf& leaf : leaves) {
+          leaf.offset = static_cast<char*>(leaf.at(&probe)) - reinterpret_cast<char*>(&probe);
+          if (leaf.type == TZ37_INTEGER) leaf.range = RangeOf(k, leaf.name);
+        }
       });
     return t;
   }();
@@ -241,9 +314,20 @@ int Guard(tz37_model* m, F&& f) {
   } catch (const std::bad_alloc&) {
     return Fail(m, TZ37_NO_MEMORY, "out of memory");
   } catch (const std::exception& e) {
-    return Fail(m, TZ37_NO_MEMORY, std::string("internal failure: ") + e.what());
+    return Fail(m, TZ37_INTERNAL, std::string("internal failure: ") + e.what());
   } catch (...) {
-    return Fail(m, TZ37_NO_MEMORY, "internal failure");
+    return Fail(m, TZ37_INTERNAL, "internal failure");
+  }
+}
+
+// The status of a failure of a call on no model.
+int Caught() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return TZ37_NO_MEMORY;
+  } catch (...) {
+    return TZ37_INTERNAL;
   }
 }
 
@@ -301,6 +385,261 @@ int FindField(tz37_model* m, int32_t i, const char* field, int type, FieldRef& r
                                          " has no field '" + Shown(field) + "'");
 }
 
+// --- Field ids and columns ---------------------------------------------------------------
+// An id is the kind in the bits above 8 and the field's place in the kind's listing below:
+// the same in every model, and positive.
+
+constexpr int32_t kIdShift = 8;
+
+int32_t IdOf(int kind, size_t index) {
+  return static_cast<int32_t>((kind << kIdShift) | static_cast<int32_t>(index));
+}
+
+// The leaf of an id; null for an id that is none.
+const Leaf* LeafOfId(int32_t id, int& kind) {
+  if (id <= 0) return nullptr;
+  kind = id >> kIdShift;
+  const size_t index = static_cast<size_t>(id & ((1 << kIdShift) - 1));
+  if (kind < 1 || kind > zar::kKindCount) return nullptr;
+  const Leaves& leaves = FieldTables()[static_cast<size_t>(kind)];
+  return index < leaves.size() ? &leaves[index] : nullptr;
+}
+
+const Leaf* LeafOfName(int kind, std::string_view name) {
+  for (const Leaf& leaf : FieldTables()[static_cast<size_t>(kind)])
+    if (leaf.name == name) return &leaf;
+  return nullptr;
+}
+
+// Where the records of every kind lie in a model, looked up once per call, so that a column
+// costs one index lookup per entry.
+struct KindLists {
+  std::array<char*, 16> base{};
+  std::array<size_t, 16> stride{};
+  std::array<size_t, 16> count{};
+  explicit KindLists(TJGdata& jg) {
+    for (int k = 1; k <= zar::kKindCount; ++k)
+      WithKindNo(k, [&](auto ref) {
+        auto& list = jg.*ref.list;
+        const size_t kk = static_cast<size_t>(k);
+        base[kk] = reinterpret_cast<char*>(list.data());
+        stride[kk] = sizeof(typename decltype(ref)::Record);
+        count[kk] = std::min(static_cast<size_t>(std::max(jg.*ref.count, 0)), list.size());
+      });
+  }
+  // The record of index entry i (0 <= i < EntN) and its kind; null when it names none.
+  char* Record(const TJGdata& jg, int32_t i, int& kind) const {
+    if (static_cast<size_t>(i) >= jg.EntNo.size()) return nullptr;
+    const TZarEntNo& e = jg.EntNo[static_cast<size_t>(i)];
+    kind = e.yn;
+    if (kind < 1 || kind > zar::kKindCount || e.no < 0) return nullptr;
+    const size_t k = static_cast<size_t>(kind);
+    if (static_cast<size_t>(e.no) >= count[k]) return nullptr;
+    return base[k] + stride[k] * static_cast<size_t>(e.no);
+  }
+};
+
+// The record of index entry i and its kind, or a status.
+int RecordOfEntry(tz37_model* m, int32_t i, int& kind, void*& record) {
+  kind = 0;
+  record = nullptr;
+  zar::VisitEntity(*m->jg, i, [&](EntKind k, auto& r) {
+    kind = static_cast<int>(k);
+    record = &r;
+  });
+  if (!record) return Fail(m, TZ37_NO_SUCH_ENTITY, "no " + EntryName(i) + " in the model");
+  return TZ37_OK;
+}
+
+std::string ShownNumber(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "infinity" : "-infinity";
+  return tz37capi::EncodeUtf8(tz37::FloatStr(v));
+}
+
+// A value that a field may not take: the failure naming the entry, the field and the value.
+int CheckNumber(tz37_model* m, int32_t i, const Leaf& leaf, double v) {
+  if (std::isfinite(v)) return TZ37_OK;
+  return Fail(m, TZ37_BAD_ARGUMENT, EntryName(i) + ": " + leaf.name + " " + ShownNumber(v) +
+                                        " is not finite");
+}
+
+int CheckInteger(tz37_model* m, int32_t i, const Leaf& leaf, int32_t v) {
+  if (leaf.range.Holds(v)) return TZ37_OK;
+  return Fail(m, TZ37_BAD_ARGUMENT, EntryName(i) + ": " + leaf.name + " " + std::to_string(v) +
+                                        " is " + leaf.range.Shown());
+}
+
+template <class T>
+int CheckValue(tz37_model* m, int32_t i, const Leaf& leaf, const T& v) {
+  if constexpr (std::is_same_v<T, double>) return CheckNumber(m, i, leaf, v);
+  else if constexpr (std::is_same_v<T, int32_t>) return CheckInteger(m, i, leaf, v);
+  else return TZ37_OK;
+}
+
+constexpr const char* kTypeName[] = {"", "a number", "an integer", "a text"};
+
+// The field of index entry i given by its id, of type `type`; or a status.
+int FindFieldId(tz37_model* m, int32_t i, int32_t id, int type, FieldRef& ref) {
+  int idKind = 0;
+  const Leaf* leaf = LeafOfId(id, idKind);
+  if (!leaf) return Fail(m, TZ37_NO_SUCH_FIELD, "no field has the id " + std::to_string(id));
+  int kind = 0;
+  void* record = nullptr;
+  if (const int st = RecordOfEntry(m, i, kind, record); st != TZ37_OK) return st;
+  if (kind != idKind)
+    return Fail(m, TZ37_WRONG_KIND, EntryName(i) + " is a " + kKindNames[static_cast<size_t>(kind)] +
+                                        ", and the id " + std::to_string(id) + " is of " +
+                                        kKindNames[static_cast<size_t>(idKind)] + " field '" +
+                                        leaf->name + "'");
+  if (leaf->type != type)
+    return Fail(m, TZ37_WRONG_KIND, std::string(kKindNames[static_cast<size_t>(kind)]) + " field '" +
+                                        leaf->name + "' is " + kTypeName[leaf->type] + ", not " +
+                                        kTypeName[type]);
+  ref.address = static_cast<char*>(record) + leaf->offset;
+  ref.leaf = leaf;
+  return TZ37_OK;
+}
+
+template <class T>
+constexpr int TypeCode() {
+  if constexpr (std::is_same_v<T, double>) return TZ37_NUMBER;
+  else return TZ37_INTEGER;
+}
+
+// The field `name` of every kind that has it, checked to be of type T; or a status.
+template <class T>
+int ColumnLeaves(tz37_model* m, const char* field, std::array<const Leaf*, 16>& leaves) {
+  if (!field) return Fail(m, TZ37_BAD_ARGUMENT, "the field name is null");
+  bool any = false;
+  for (int k = 1; k <= zar::kKindCount; ++k) {
+    const Leaf* leaf = LeafOfName(k, field);
+    leaves[static_cast<size_t>(k)] = leaf;
+    if (!leaf) continue;
+    any = true;
+    if (leaf->type != TypeCode<T>())
+      return Fail(m, TZ37_WRONG_KIND, std::string(kKindNames[static_cast<size_t>(k)]) + " field '" +
+                                          field + "' is " + kTypeName[leaf->type] + ", not " +
+                                          kTypeName[TypeCode<T>()]);
+  }
+  if (!any) return Fail(m, TZ37_NO_SUCH_FIELD, "no kind has a field '" + Shown(field) + "'");
+  return TZ37_OK;
+}
+
+int CheckCount(tz37_model* m, size_t count, const char* what) {
+  if (count != static_cast<size_t>(std::max(m->jg->EntN, 0)))
+    return Fail(m, TZ37_BAD_ARGUMENT, std::to_string(count) + " " + what + " for " +
+                                          std::to_string(m->jg->EntN) + " entities");
+  return TZ37_OK;
+}
+
+template <class T>
+int GetColumn(tz37_model* m, const char* field, T* values, unsigned char* has, size_t count) {
+  std::array<const Leaf*, 16> leaves{};
+  if (const int st = ColumnLeaves<T>(m, field, leaves); st != TZ37_OK) return st;
+  if (const int st = CheckCount(m, count, "values"); st != TZ37_OK) return st;
+  if (!values && count > 0) return Fail(m, TZ37_BAD_ARGUMENT, "the values are null");
+  TJGdata& jg = *m->jg;
+  const KindLists lists(jg);
+  for (size_t i = 0; i < count; ++i) {
+    int kind = 0;
+    const char* r = lists.Record(jg, static_cast<int32_t>(i), kind);
+    const Leaf* leaf = r ? leaves[static_cast<size_t>(kind)] : nullptr;
+    T v{};
+    if (leaf) std::memcpy(&v, r + leaf->offset, sizeof v);
+    values[i] = v;
+    if (has) has[i] = leaf ? 1 : 0;
+  }
+  return TZ37_OK;
+}
+
+template <class T>
+int SetColumn(tz37_model* m, const char* field, const T* values, const unsigned char* which,
+              size_t count) {
+  std::array<const Leaf*, 16> leaves{};
+  if (const int st = ColumnLeaves<T>(m, field, leaves); st != TZ37_OK) return st;
+  if (const int st = CheckCount(m, count, "values"); st != TZ37_OK) return st;
+  if (!values && count > 0) return Fail(m, TZ37_BAD_ARGUMENT, "the values are null");
+  TJGdata& jg = *m->jg;
+  const KindLists lists(jg);
+  // Every chosen entry and value first: all or nothing.
+  for (size_t i = 0; i < count; ++i) {
+    if (which && !which[i]) continue;
+    const int32_t e = static_cast<int32_t>(i);
+    int kind = 0;
+    if (!lists.Record(jg, e, kind))
+      return Fail(m, TZ37_NO_SUCH_ENTITY, EntryName(e) + " names no record");
+    const Leaf* leaf = leaves[static_cast<size_t>(kind)];
+    if (!leaf)
+      return Fail(m, TZ37_NO_SUCH_FIELD, EntryName(e) + ": " + kKindNames[static_cast<size_t>(kind)] +
+                                             " has no field '" + field + "'");
+    if (const int st = CheckValue(m, e, *leaf, values[i]); st != TZ37_OK) return st;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (which && !which[i]) continue;
+    int kind = 0;
+    char* r = lists.Record(jg, static_cast<int32_t>(i), kind);
+    std::memcpy(r + leaves[static_cast<size_t>(kind)]->offset, &values[i], sizeof(T));
+  }
+  return TZ37_OK;
+}
+
+// A move whose result is not finite for some coordinate, looked for before anything moves:
+// every record of the lists, as zar::MoveEntities() moves them. A coordinate that is not
+// finite already is no fault of the move.
+int CheckMove(tz37_model* m, double dx, double dy) {
+  TJGdata& jg = *m->jg;
+  const KindLists lists(jg);
+  for (int k = 1; k <= zar::kKindCount; ++k) {
+    const size_t kk = static_cast<size_t>(k);
+    for (const Leaf& leaf : FieldTables()[kk]) {
+      if (leaf.type != TZ37_NUMBER || (leaf.role != TZ37_ROLE_X && leaf.role != TZ37_ROLE_Y)) continue;
+      const double d = leaf.role == TZ37_ROLE_X ? dx : dy;
+      for (size_t r = 0; r < lists.count[kk]; ++r) {
+        double v;
+        std::memcpy(&v, lists.base[kk] + lists.stride[kk] * r + leaf.offset, sizeof v);
+        if (std::isfinite(v) && !std::isfinite(v + d))
+          return Fail(m, TZ37_BAD_ARGUMENT,
+                      "moving by (" + ShownNumber(dx) + ", " + ShownNumber(dy) + ") would make " +
+                          leaf.name + " of " + kKindNames[kk] + " " + std::to_string(r) + " (" +
+                          ShownNumber(v) + ") infinite; nothing moved");
+      }
+    }
+  }
+  return TZ37_OK;
+}
+
+// --- Strict settings -------------------------------------------------------------------
+
+int OutOfRange(tz37_model* m, const char* what, int32_t v, const std::string& range) {
+  return Fail(m, TZ37_BAD_ARGUMENT, std::string(what) + " " + std::to_string(v) + " is " + range);
+}
+
+int CheckBetween(tz37_model* m, const char* what, int32_t v, int32_t lo, int32_t hi) {
+  if (v >= lo && v <= hi) return TZ37_OK;
+  return OutOfRange(m, what, v, "outside " + std::to_string(lo) + ".." + std::to_string(hi));
+}
+
+// A colour of a builder setting: a selection index 0..265 of the dialog's list (0 the
+// current colour) with mode 1, else a host colour number.
+int CheckColour(tz37_model* m, const char* what, int32_t col, int32_t mode) {
+  if (mode == 1) return CheckBetween(m, what, col, 0, 265);
+  if (Range{Range::Colour, 0, 0, {}}.Holds(col)) return TZ37_OK;
+  return OutOfRange(m, what, col, Range{Range::Colour, 0, 0, {}}.Shown());
+}
+
+// An attribute block given to tz37_add(), as the setters check the fields of `att`.
+int CheckAttr(tz37_model* m, const tz37_attr& a) {
+  const std::pair<const char*, int32_t> fields[] = {
+      {"att.LGrp", a.LGrp}, {"att.Lay", a.Lay}, {"att.Col", a.Col},
+      {"att.Wid", a.Wid},   {"att.Attr", a.Attr}};
+  for (const auto& [name, v] : fields) {
+    const Range r = RangeOf(1, name);
+    if (!r.Holds(v)) return OutOfRange(m, name, v, r.Shown());
+  }
+  return TZ37_OK;
+}
+
 constexpr int32_t kNoOverride[8] = {-1, -1, -1, -1, -1, -1, -1, 0};
 
 int Sent(tz37_model* m, bool done) {
@@ -343,15 +682,40 @@ std::filesystem::path TempName() {
 
 int ReadPath(tz37_model* m, const std::u16string& fn, const std::string& shown) {
   m->jg = std::make_unique<TJGdata>();
+  m->replaced = false;
   if (!tz37::FileExist(fn)) return Fail(m, TZ37_IO, "cannot read " + shown + ": no such file");
   if (!m->jg->OpenTempFile(fn)) return Fail(m, TZ37_IO, "cannot read " + shown);
   return TZ37_OK;
+}
+
+// "hd" and the kept entities, once per answer.
+int ReplaceKept(tz37_model* m, const unsigned char* flags) {
+  if (m->replaced)
+    return Fail(m, TZ37_MISUSE,
+                "the output holds a replacement already: a second one would send the entities "
+                "again after a second \"hd\"; clear the output first");
+  TJGdata& jg = *m->jg;
+  jg.S_Init();
+  jg.SendMem(u"hd");
+  const int st = Sent(m, jg.S_EntIfp(FlagKeep(flags), -1, -1, -1, -1, -1, -1, -1, 0));
+  m->replaced = st == TZ37_OK;
+  return st;
 }
 
 // A command taking only the model.
 template <class F>
 int Command(tz37_model* m, F&& f) {
   return Guard(m, [&] {
+    f(*m->jg);
+    return TZ37_OK;
+  });
+}
+
+// A builder setting whose value passes `check` (which leaves its message when it does not).
+template <class C, class F>
+int Checked(tz37_model* m, C&& check, F&& f) {
+  return Guard(m, [&] {
+    if (const int st = check(); st != TZ37_OK) return st;
     f(*m->jg);
     return TZ37_OK;
   });
@@ -381,9 +745,11 @@ const char* tz37_version(int* abi) {
 
 const char* tz37_status_name(int status) {
   static constexpr const char* kNames[] = {
-      "TZ37_OK",         "TZ37_IO",           "TZ37_BAD_ARGUMENT", "TZ37_NO_SUCH_ENTITY",
-      "TZ37_NO_SUCH_FIELD", "TZ37_WRONG_KIND", "TZ37_ABORTED",      "TZ37_NO_MEMORY"};
-  return status >= 0 && status < 8 ? kNames[status] : "TZ37_UNKNOWN";
+      "TZ37_OK",           "TZ37_IO",         "TZ37_BAD_ARGUMENT", "TZ37_NO_SUCH_ENTITY",
+      "TZ37_NO_SUCH_FIELD", "TZ37_WRONG_KIND", "TZ37_ABORTED",      "TZ37_NO_MEMORY",
+      "TZ37_INTERNAL",     "TZ37_MISUSE",     "TZ37_FORMAT"};
+  constexpr int n = static_cast<int>(std::size(kNames));
+  return status >= 0 && status < n ? kNames[status] : "TZ37_UNKNOWN";
 }
 
 int tz37_read_number(const char* text, double* value) {
@@ -394,7 +760,7 @@ int tz37_read_number(const char* text, double* value) {
     *value = tz37::ToFloat(u);
     return TZ37_OK;
   } catch (...) {
-    return TZ37_NO_MEMORY;
+    return Caught();
   }
 }
 
@@ -408,8 +774,47 @@ int tz37_parse_number(const char* text, double* value) {
     *value = *v;
     return TZ37_OK;
   } catch (...) {
-    return TZ37_NO_MEMORY;
+    return Caught();
   }
+}
+
+int tz37_parse_layer(const char* text, int32_t* group, int32_t* layer) {
+  if (!text || !group || !layer) return TZ37_BAD_ARGUMENT;
+  try {
+    std::u16string u;
+    if (!tz37capi::DecodeUtf8(text, u)) return TZ37_BAD_ARGUMENT;
+    const std::optional<zar::kit::Layer> l = zar::kit::ParseLayer(std::u16string_view(u));
+    if (!l) return TZ37_BAD_ARGUMENT;
+    *group = l->group;
+    *layer = l->layer;
+    return TZ37_OK;
+  } catch (...) {
+    return Caught();
+  }
+}
+
+int tz37_tell(const char* message) {
+  if (!message) return TZ37_BAD_ARGUMENT;
+  try {
+    std::u16string u;
+    if (!tz37capi::DecodeUtf8(message, u)) return TZ37_BAD_ARGUMENT;
+    zar::kit::Tell(std::u16string_view(u));
+    return TZ37_OK;
+  } catch (...) {
+    return Caught();
+  }
+}
+
+const char* tz37_exchange_path(void) {
+  // Made once: the program's folder does not change while it runs.
+  static const std::string path = [] {
+    try {
+      return tz37capi::EncodeUtf8(zar::kit::ExchangeFilePath());
+    } catch (...) {
+      return std::string();
+    }
+  }();
+  return path.c_str();
 }
 
 // --- Model -------------------------------------------------------------------------------
@@ -448,6 +853,7 @@ int tz37_read_memory(tz37_model* m, const void* data, size_t size) {
         std::error_code ec;
         std::filesystem::remove(tmp, ec);
         m->jg = std::make_unique<TJGdata>();
+        m->replaced = false;
         return Fail(m, TZ37_IO, "cannot write a temporary file in the temporary folder");
       }
     }
@@ -532,6 +938,26 @@ int32_t tz37_unsendable_count(const tz37_model* m) {
   return Quietly<int32_t>(0, [&] { return zar::kit::CountLeftOut(*m->jg).total; });
 }
 
+int tz37_count_left_out(const tz37_model* m, const unsigned char* flags, size_t count,
+                        tz37_left_out* out) {
+  if (!m || !out) return TZ37_BAD_ARGUMENT;
+  if (flags && count != static_cast<size_t>(std::max(m->jg->EntN, 0))) return TZ37_BAD_ARGUMENT;
+  try {
+    const zar::kit::LeftOut l = flags ? zar::kit::CountLeftOut(*m->jg, FlagKeep(flags))
+                                      : zar::kit::CountLeftOut(*m->jg);
+    tz37_left_out o{};
+    o.blocks = l.blocks;
+    for (size_t k = 0; k < 16; ++k) o.degenerate[k] = l.degenerate[k];
+    o.degenerate_total = l.degenerateTotal;
+    o.unnamed = l.unnamed;
+    o.total = l.total;
+    *out = o;
+    return TZ37_OK;
+  } catch (...) {
+    return Caught();
+  }
+}
+
 // --- Fields ------------------------------------------------------------------------------
 
 int tz37_field_count(int kind) {
@@ -550,7 +976,7 @@ int tz37_field_info(int kind, int index, const char** name, int* type, int* role
     if (role) *role = leaf.role;
     return TZ37_OK;
   } catch (...) {
-    return TZ37_NO_MEMORY;
+    return Caught();
   }
 }
 
@@ -568,6 +994,7 @@ int tz37_set_number(tz37_model* m, int32_t i, const char* field, double value) {
   return Guard(m, [&] {
     FieldRef f;
     if (const int st = FindField(m, i, field, TZ37_NUMBER, f); st != TZ37_OK) return st;
+    if (const int st = CheckNumber(m, i, *f.leaf, value); st != TZ37_OK) return st;
     *static_cast<double*>(f.address) = value;
     return TZ37_OK;
   });
@@ -587,6 +1014,7 @@ int tz37_set_integer(tz37_model* m, int32_t i, const char* field, int32_t value)
   return Guard(m, [&] {
     FieldRef f;
     if (const int st = FindField(m, i, field, TZ37_INTEGER, f); st != TZ37_OK) return st;
+    if (const int st = CheckInteger(m, i, *f.leaf, value); st != TZ37_OK) return st;
     *static_cast<int32_t*>(f.address) = value;
     return TZ37_OK;
   });
@@ -614,10 +1042,103 @@ int tz37_set_text(tz37_model* m, int32_t i, const char* field, const char* value
   });
 }
 
+int32_t tz37_field_id(int kind, const char* name) {
+  if (kind < 1 || kind > zar::kKindCount || !name) return -1;
+  return Quietly<int32_t>(-1, [&] {
+    const Leaves& leaves = FieldTables()[static_cast<size_t>(kind)];
+    for (size_t k = 0; k < leaves.size(); ++k)
+      if (leaves[k].name == name) return IdOf(kind, k);
+    return -1;
+  });
+}
+
+int tz37_get_number_id(tz37_model* m, int32_t i, int32_t id, double* value) {
+  return Guard(m, [&] {
+    if (!value) return Fail(m, TZ37_BAD_ARGUMENT, "the value pointer is null");
+    FieldRef f;
+    if (const int st = FindFieldId(m, i, id, TZ37_NUMBER, f); st != TZ37_OK) return st;
+    *value = *static_cast<double*>(f.address);
+    return TZ37_OK;
+  });
+}
+
+int tz37_set_number_id(tz37_model* m, int32_t i, int32_t id, double value) {
+  return Guard(m, [&] {
+    FieldRef f;
+    if (const int st = FindFieldId(m, i, id, TZ37_NUMBER, f); st != TZ37_OK) return st;
+    if (const int st = CheckNumber(m, i, *f.leaf, value); st != TZ37_OK) return st;
+    *static_cast<double*>(f.address) = value;
+    return TZ37_OK;
+  });
+}
+
+int tz37_get_integer_id(tz37_model* m, int32_t i, int32_t id, int32_t* value) {
+  return Guard(m, [&] {
+    if (!value) return Fail(m, TZ37_BAD_ARGUMENT, "the value pointer is null");
+    FieldRef f;
+    if (const int st = FindFieldId(m, i, id, TZ37_INTEGER, f); st != TZ37_OK) return st;
+    *value = *static_cast<int32_t*>(f.address);
+    return TZ37_OK;
+  });
+}
+
+int tz37_set_integer_id(tz37_model* m, int32_t i, int32_t id, int32_t value) {
+  return Guard(m, [&] {
+    FieldRef f;
+    if (const int st = FindFieldId(m, i, id, TZ37_INTEGER, f); st != TZ37_OK) return st;
+    if (const int st = CheckInteger(m, i, *f.leaf, value); st != TZ37_OK) return st;
+    *static_cast<int32_t*>(f.address) = value;
+    return TZ37_OK;
+  });
+}
+
+int tz37_get_text_id(tz37_model* m, int32_t i, int32_t id, const char** value) {
+  return Guard(m, [&] {
+    if (!value) return Fail(m, TZ37_BAD_ARGUMENT, "the value pointer is null");
+    FieldRef f;
+    if (const int st = FindFieldId(m, i, id, TZ37_TEXT, f); st != TZ37_OK) return st;
+    m->out = tz37capi::EncodeUtf8(*static_cast<std::u16string*>(f.address));
+    *value = m->out.c_str();
+    return TZ37_OK;
+  });
+}
+
+int tz37_set_text_id(tz37_model* m, int32_t i, int32_t id, const char* value) {
+  return Guard(m, [&] {
+    FieldRef f;
+    if (const int st = FindFieldId(m, i, id, TZ37_TEXT, f); st != TZ37_OK) return st;
+    std::u16string u;
+    if (const int st = Text(m, value, "the text", u); st != TZ37_OK) return st;
+    *static_cast<std::u16string*>(f.address) = std::move(u);
+    return TZ37_OK;
+  });
+}
+
+int tz37_get_numbers(tz37_model* m, const char* field, double* values, unsigned char* has,
+                     size_t count) {
+  return Guard(m, [&] { return GetColumn(m, field, values, has, count); });
+}
+
+int tz37_set_numbers(tz37_model* m, const char* field, const double* values,
+                     const unsigned char* which, size_t count) {
+  return Guard(m, [&] { return SetColumn(m, field, values, which, count); });
+}
+
+int tz37_get_integers(tz37_model* m, const char* field, int32_t* values, unsigned char* has,
+                      size_t count) {
+  return Guard(m, [&] { return GetColumn(m, field, values, has, count); });
+}
+
+int tz37_set_integers(tz37_model* m, const char* field, const int32_t* values,
+                      const unsigned char* which, size_t count) {
+  return Guard(m, [&] { return SetColumn(m, field, values, which, count); });
+}
+
 int tz37_move(tz37_model* m, double dx, double dy) {
   return Guard(m, [&] {
     if (!std::isfinite(dx) || !std::isfinite(dy))
       return Fail(m, TZ37_BAD_ARGUMENT, "the offset is not finite");
+    if (const int st = CheckMove(m, dx, dy); st != TZ37_OK) return st;
     zar::MoveEntities(*m->jg, dx, dy);
     return TZ37_OK;
   });
@@ -645,7 +1166,10 @@ int tz37_comment(tz37_model* m, const char* text) {
 }
 
 int tz37_clear_output(tz37_model* m) {
-  return Command(m, [](TJGdata& jg) { jg.StopZarGaibu(); });
+  return Command(m, [&](TJGdata& jg) {
+    jg.StopZarGaibu();
+    m->replaced = false;
+  });
 }
 
 int32_t tz37_output_count(const tz37_model* m) { return m ? m->jg->t_MemN : 0; }
@@ -720,10 +1244,15 @@ int tz37_send_if(tz37_model* m, tz37_keep_fn keep, void* user, const int32_t* ov
 int tz37_replace_kept(tz37_model* m, const unsigned char* flags) {
   return Guard(m, [&] {
     if (const int st = CheckFlags(m, flags); st != TZ37_OK) return st;
-    TJGdata& jg = *m->jg;
-    jg.S_Init();
-    jg.SendMem(u"hd");
-    return Sent(m, jg.S_EntIfp(FlagKeep(flags), -1, -1, -1, -1, -1, -1, -1, 0));
+    return ReplaceKept(m, flags);
+  });
+}
+
+int tz37_replace_kept_n(tz37_model* m, const unsigned char* flags, size_t count) {
+  return Guard(m, [&] {
+    if (const int st = CheckFlags(m, flags); st != TZ37_OK) return st;
+    if (const int st = CheckCount(m, count, "flags"); st != TZ37_OK) return st;
+    return ReplaceKept(m, flags);
   });
 }
 
@@ -756,28 +1285,51 @@ int tz37_s_attr(tz37_model* m, int32_t v) {
 
 // --- Builder -----------------------------------------------------------------------------
 
-int tz37_a_lgrp(tz37_model* m, int32_t v) { return Command(m, [&](TJGdata& jg) { jg.A_LGrp(v); }); }
-int tz37_a_lay(tz37_model* m, int32_t v) { return Command(m, [&](TJGdata& jg) { jg.A_Lay(v); }); }
+// The builder's settings refuse what the guide's ranges leave out, where the C++ setter
+// would store it unchecked or put a fall-back in its place.
+int tz37_a_lgrp(tz37_model* m, int32_t v) {
+  return Checked(m, [&] { return CheckBetween(m, "layer group", v, 0, 15); }, [&](TJGdata& jg) { jg.A_LGrp(v); });
+}
+int tz37_a_lay(tz37_model* m, int32_t v) {
+  return Checked(m, [&] { return CheckBetween(m, "layer", v, 0, 15); }, [&](TJGdata& jg) { jg.A_Lay(v); });
+}
 int tz37_a_col(tz37_model* m, int32_t col, int32_t mode) {
-  return Command(m, [&](TJGdata& jg) { jg.A_Col(col, mode); });
+  return Checked(m, [&] { return CheckColour(m, "colour", col, mode); }, [&](TJGdata& jg) { jg.A_Col(col, mode); });
 }
 int tz37_a_ltp(tz37_model* m, int32_t ltp, int32_t mode) {
   return Command(m, [&](TJGdata& jg) { jg.A_Ltp(ltp, mode); });
 }
-int tz37_a_wid(tz37_model* m, int32_t v) { return Command(m, [&](TJGdata& jg) { jg.A_Wid(v); }); }
+int tz37_a_wid(tz37_model* m, int32_t v) {
+  return Checked(m, [&] { return CheckBetween(m, "width", v, -1, 30000); }, [&](TJGdata& jg) { jg.A_Wid(v); });
+}
 int tz37_a_mjs(tz37_model* m, int32_t mjs, double mw, double mh, double md, int32_t col,
                int32_t mode) {
-  return Command(m, [&](TJGdata& jg) { jg.A_Mjs(mjs, mw, mh, md, col, mode); });
+  auto check = [&] {
+    if (const int st = CheckBetween(m, "text kind", mjs, 0, 10); st != TZ37_OK) return st;
+    const std::pair<const char*, double> sizes[] = {{"text width", mw}, {"text height", mh}, {"text spacing", md}};
+    for (const auto& [what, v] : sizes)
+      if (!std::isfinite(v))
+        return Fail(m, TZ37_BAD_ARGUMENT, std::string(what) + " " + ShownNumber(v) + " is not finite");
+    return CheckColour(m, "text colour", col, mode);
+  };
+  return Checked(m, check, [&](TJGdata& jg) { jg.A_Mjs(mjs, mw, mh, md, col, mode); });
 }
-int tz37_a_mbs(tz37_model* m, int32_t v) { return Command(m, [&](TJGdata& jg) { jg.A_Mbs(v); }); }
+int tz37_a_mbs(tz37_model* m, int32_t v) {
+  return Checked(m, [&] { return CheckBetween(m, "cc value", v, 0, 8); }, [&](TJGdata& jg) { jg.A_Mbs(v); });
+}
 int tz37_a_font(tz37_model* m, const char* font) {
   return TextCommand(m, font, [](TJGdata& jg, const std::u16string& s) { jg.A_Font(s); });
 }
 int tz37_a_pcol(tz37_model* m, int32_t col, int32_t mode) {
-  return Command(m, [&](TJGdata& jg) { jg.A_PCol(col, mode); });
+  return Checked(m, [&] { return CheckColour(m, "point colour", col, mode); },
+                 [&](TJGdata& jg) { jg.A_PCol(col, mode); });
 }
-int tz37_a_scol(tz37_model* m, int32_t v) { return Command(m, [&](TJGdata& jg) { jg.A_SCol(v); }); }
-int tz37_a_attr(tz37_model* m, int32_t v) { return Command(m, [&](TJGdata& jg) { jg.A_Attr(v); }); }
+int tz37_a_scol(tz37_model* m, int32_t v) {
+  return Checked(m, [&] { return CheckBetween(m, "solid colour", v, 0, 0xFFFFFF); }, [&](TJGdata& jg) { jg.A_SCol(v); });
+}
+int tz37_a_attr(tz37_model* m, int32_t v) {
+  return Checked(m, [&] { return CheckBetween(m, "attribute bits", v, 0, 31); }, [&](TJGdata& jg) { jg.A_Attr(v); });
+}
 
 int tz37_add_value_count(int kind) { return ValueCount(kind); }
 
@@ -803,6 +1355,8 @@ int tz37_add(tz37_model* m, int kind, const double* values, size_t count, const 
       if (text && !tz37capi::DecodeUtf8(text, u))
         return Fail(m, TZ37_BAD_ARGUMENT, "the text is not UTF-8");
     }
+    if (att)
+      if (const int st = CheckAttr(m, *att); st != TZ37_OK) return st;
     TZarEntAttr at;
     if (att) at = {att->IPNo, att->LGrp, att->Lay, att->Col, att->Ltp, att->Wid, att->Attr};
     TJGdata& jg = *m->jg;
