@@ -60,12 +60,13 @@ public class ModelTests {
   public void ColumnsReadAndWriteEveryEntityAtOnce() {
     using (var m = Model.FromBytes(Support.Crlf(Support.Selection + "ci 1 2 3\n"))) {
       bool[] has;
-      Assert.Equal(new[] {3, 3, 3, 3}, m.GetIntegers("att.Col", out has));
+      // The text's att.Col is its text colour, 2 when no "cn" set one.
+      Assert.Equal(new[] {3, 2, 3, 3}, m.GetIntegers("att.Col", out has));
       Assert.True(has.All(h => h));
       Assert.Equal(new[] {0.0, 0, 0, 1}, m.GetNumbers("cx", out has));
       Assert.Equal(new[] {false, false, false, true}, has);
       m.SetIntegers("att.Col", new[] {5, 6, 7, 8}, new[] {true, false, false, true});
-      Assert.Equal(new[] {5, 3, 3, 8}, m.Entities.Select(e => (int)e["att.Col"]));
+      Assert.Equal(new[] {5, 2, 3, 8}, m.Entities.Select(e => (int)e["att.Col"]));
       m.SetNumbers("cr", new[] {0.0, 0, 0, 9}, new[] {false, false, false, true});
       Assert.Equal(9.0, ((Circle)m[3]).Cr);
       Assert.Throws<ArgumentException>(() => m.SetIntegers("att.Col", new[] {1, 2, 3, 4}, new[] {true}));
