@@ -22,7 +22,7 @@ static class ColourSwap {
         which[i] = true;
       }
       m.SetIntegers("att.Col", col, which);
-      return Kit.SaveAnswer(m, args[0], e => true);
+      return Kit.SaveAnswer(m, args[0], null);
     }
   }
 }

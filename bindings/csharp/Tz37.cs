@@ -474,6 +474,17 @@ public sealed class Model : IDisposable {
   /// <exception cref="InvalidOperationException">A second Replace on the same answer.</exception>
   public bool Replace(Func<Entity, bool> keep) { return Replace(keep, CancellationToken.None); }
 
+  /// <summary>Replaces the host's selection with every entity (block insertions are never
+  /// sent): "hd", then the entities, polylines whole.</summary>
+  /// <param name="cancel">Interrupts the send.</param>
+  /// <exception cref="InvalidOperationException">A second Replace on the same answer.</exception>
+  /// <exception cref="OperationCanceledException">The send was cancelled.</exception>
+  public void Replace(CancellationToken cancel = default(CancellationToken)) {
+    var flags = new byte[Count];
+    for (int i = 0; i < flags.Length; ++i) flags[i] = 1;
+    Sent(cancel, () => Native.tz37_replace_kept_n(h, flags, (UIntPtr)flags.Length));
+  }
+
   /// <summary>As <see cref="Replace(Func{Entity, bool})"/>, cancelled by
   /// <paramref name="cancel"/>: the output then holds no "hd" and no entity, and is still to
   /// be saved so that the host finds no stale records.</summary>
@@ -1419,7 +1430,7 @@ public static class Kit {
   /// </summary>
   /// <param name="model">The model read.</param>
   /// <param name="path">The exchange file.</param>
-  /// <param name="keep">True for an entity to send again.</param>
+  /// <param name="keep">True for an entity to send again; null for every entity.</param>
   /// <param name="cancel">Interrupts the send.</param>
   /// <returns><see cref="ExitCode.Done"/>, <see cref="ExitCode.FileError"/> (told) or
   /// <see cref="ExitCode.Aborted"/> (told).</returns>
@@ -1433,7 +1444,8 @@ public static class Kit {
     }
     bool cancelled = false;
     try {
-      model.Replace(keep, cancel);
+      if (keep == null) model.Replace(cancel);
+      else model.Replace(keep, cancel);
     } catch (OperationCanceledException) {
       cancelled = true;
     }
