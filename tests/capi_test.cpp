@@ -1081,4 +1081,67 @@ TEST_F(CApi, WhatASendLeavesOutIsTheKitsCount) {
   EXPECT_EQ(tz37_count_left_out(nullptr, nullptr, 0, &out), TZ37_BAD_ARGUMENT);
 }
 
+// tz37_open() refuses what a tool must not answer, empties the model and leaves the file
+// as it was; TZ37_OPEN_ANY reads it as tz37_read() does. The read report comes either way.
+TEST(CApiOpen, FilesThatAreNoExchangeFilesAreRefused) {
+  tztest::ScratchDir dir;
+  const std::string cut = std::string("hk 0\r\nci 1 1 1\r\n") + '\0' + "ci 2 2 2\r\nci 3 3 3\r\n";
+  struct Row {
+    const char* what;
+    std::string bytes;
+    int status;
+    const char* message;
+    tz37_read_info info;
+    int32_t any;  // the entities read with TZ37_OPEN_ANY
+  };
+  const Row rows[] = {
+      {"the host's file", "file=C:\\a.zar\r\nhk 0\r\nhxyz 1\r\nci 1 1 1\r\n", TZ37_OK, "",
+       {4, 1, 1, 0, 1}, 1},
+      {"built by a tool", "lg0\r\nly1\r\nci 1 1 1\r\n", TZ37_OK, "", {3, 0, 0, 0, 1}, 1},
+      {"empty", "", TZ37_OK, "", {0, 0, 0, 0, 1}, 0},
+      {"a README", "# tz37\r\n\r\nThis tool changes the colour.\r\nmake build test run\r\n",
+       TZ37_FORMAT, "does not look like an exchange file: it has no header records, and 1 of its 4 lines is no record",
+       {4, 1, 0, 0, 0}, 1},
+      {"cut at a zero byte", cut, TZ37_FORMAT, "is damaged: its text ends at a zero byte",
+       {2, 0, 1, 1, 1}, 1},
+  };
+  for (const Row& r : rows) {
+    const std::filesystem::path file = dir.path() / "ZAR_TEMP.TXT";
+    tztest::WriteBytes(file, r.bytes);
+    const std::string path = Utf8(file);
+    Model m(tz37_model_new());
+    EXPECT_EQ(tz37_open(m.get(), path.c_str(), 0), r.status) << r.what;
+    EXPECT_NE(std::string(tz37_last_error(m.get())).find(r.message), std::string::npos)
+        << r.what << ": " << tz37_last_error(m.get());
+    if (r.status != TZ37_OK) {
+      EXPECT_EQ(tz37_entity_count(m.get()), 0) << r.what;
+      EXPECT_EQ(std::string(tz37_last_error(m.get())).find(path), 0u) << r.what;
+    }
+    tz37_read_info info;
+    std::memset(&info, 0x55, sizeof info);
+    ASSERT_EQ(tz37_get_read_info(m.get(), &info), TZ37_OK);
+    EXPECT_EQ(std::vector<int32_t>({info.lines, info.skipped, info.header, info.cut, info.exchange}),
+              std::vector<int32_t>({r.info.lines, r.info.skipped, r.info.header, r.info.cut,
+                                    r.info.exchange}))
+        << r.what;
+    EXPECT_EQ(tztest::ReadBytes(file), r.bytes) << r.what;  // the file as it was
+    ASSERT_EQ(tz37_open(m.get(), path.c_str(), TZ37_OPEN_ANY), TZ37_OK) << r.what;
+    EXPECT_EQ(tz37_entity_count(m.get()), r.any) << r.what;
+    Model read(tz37_model_new());
+    ASSERT_EQ(tz37_read(read.get(), path.c_str()), TZ37_OK);
+    tz37_read_info again;
+    ASSERT_EQ(tz37_get_read_info(read.get(), &again), TZ37_OK);
+    EXPECT_EQ(again.skipped, r.info.skipped) << r.what;
+    EXPECT_EQ(again.cut, r.info.cut) << r.what;
+  }
+  Model m(tz37_model_new());
+  EXPECT_EQ(tz37_open(m.get(), Utf8(dir.path() / "none.zar").c_str(), 0), TZ37_IO);
+  EXPECT_EQ(tz37_open(m.get(), Utf8(dir.path() / "ZAR_TEMP.TXT").c_str(), 2), TZ37_BAD_ARGUMENT);
+  EXPECT_EQ(tz37_open(m.get(), nullptr, 0), TZ37_BAD_ARGUMENT);
+  EXPECT_EQ(tz37_open(nullptr, "a.zar", 0), TZ37_BAD_ARGUMENT);
+  tz37_read_info info;
+  EXPECT_EQ(tz37_get_read_info(m.get(), nullptr), TZ37_BAD_ARGUMENT);
+  EXPECT_EQ(tz37_get_read_info(nullptr, &info), TZ37_BAD_ARGUMENT);
+}
+
 }  // namespace

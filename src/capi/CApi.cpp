@@ -41,6 +41,8 @@ struct tz37_model {
   // The caller's abort check; none on a new model.
   tz37_abort_fn abort = nullptr;
   void* abortUser = nullptr;
+  // What the last read passed over, kept when a refused file empties the model.
+  zar::ReadReport report;
 };
 
 namespace {
@@ -644,13 +646,24 @@ constexpr int32_t kNoOverride[8] = {-1, -1, -1, -1, -1, -1, -1, 0};
 
 int Sent(tz37_model* m, bool done) {
   return done ? TZ37_OK
-              : Fail(m, TZ37_ABORTED, "interrupted with Escape: the output holds no entity");
+              : Fail(m, TZ37_ABORTED, "interrupted by the abort check: the output holds no entity");
+}
+
+// The caller's abort check in the sends' place for the Escape key, which a C caller never
+// gets: a model replaced by a read starts with the key again, so each send sets it.
+void SetAbort(tz37_model* m) {
+  if (!m->abort) {
+    m->jg->SetAbortCheck({});
+    return;
+  }
+  m->jg->SetAbortCheck([abort = m->abort, user = m->abortUser] { return abort(user) != 0; });
 }
 
 int SendKept(tz37_model* m, const std::function<bool(int32_t)>& keep, const int32_t* over,
              int whole) {
   const int32_t* a = over ? over : kNoOverride;
   TJGdata& jg = *m->jg;
+  SetAbort(m);
   const bool done = whole ? jg.S_EntIfp(keep, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7])
                           : jg.S_EntIf(keep, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
   return Sent(m, done);
@@ -683,8 +696,11 @@ std::filesystem::path TempName() {
 int ReadPath(tz37_model* m, const std::u16string& fn, const std::string& shown) {
   m->jg = std::make_unique<TJGdata>();
   m->replaced = false;
+  m->report = {};
   if (!tz37::FileExist(fn)) return Fail(m, TZ37_IO, "cannot read " + shown + ": no such file");
-  if (!m->jg->OpenTempFile(fn)) return Fail(m, TZ37_IO, "cannot read " + shown);
+  const bool read = m->jg->OpenTempFile(fn);
+  m->report = m->jg->LastRead();
+  if (!read) return Fail(m, TZ37_IO, "cannot read " + shown);
   return TZ37_OK;
 }
 
@@ -695,6 +711,7 @@ int ReplaceKept(tz37_model* m, const unsigned char* flags) {
                 "the output holds a replacement already: a second one would send the entities "
                 "again after a second \"hd\"; clear the output first");
   TJGdata& jg = *m->jg;
+  SetAbort(m);
   jg.S_Init();
   jg.SendMem(u"hd");
   const int st = Sent(m, jg.S_EntIfp(FlagKeep(flags), -1, -1, -1, -1, -1, -1, -1, 0));
@@ -841,6 +858,45 @@ int tz37_read(tz37_model* m, const char* path) {
   });
 }
 
+int tz37_open(tz37_model* m, const char* path, int options) {
+  return Guard(m, [&] {
+    if ((options & ~TZ37_OPEN_ANY) != 0)
+      return Fail(m, TZ37_BAD_ARGUMENT, "unknown options " + std::to_string(options));
+    std::u16string fn;
+    if (const int st = Text(m, path, "the path", fn); st != TZ37_OK) return st;
+    if (const int st = ReadPath(m, fn, path); st != TZ37_OK) return st;
+    if (options & TZ37_OPEN_ANY) return TZ37_OK;
+    const zar::ReadReport& r = m->report;
+    std::string why;
+    if (r.cut)
+      why = " is damaged: its text ends at a zero byte before the end of the file, and answering "
+            "it would delete the rest of the selection";
+    else if (!zar::LooksLikeExchangeFile(r))
+      why = " does not look like an exchange file: it has no header records, and " +
+            std::to_string(r.skipped) + " of its " + std::to_string(r.lines) + " lines " +
+            (r.skipped == 1 ? "is" : "are") + " no record";
+    if (why.empty()) return TZ37_OK;
+    m->jg = std::make_unique<TJGdata>();
+    return Fail(m, TZ37_FORMAT, std::string(path) + why);
+  });
+}
+
+int tz37_get_read_info(const tz37_model* m, tz37_read_info* info) {
+  if (!m || !info) return TZ37_BAD_ARGUMENT;
+  const zar::ReadReport& r = m->report;
+  *info = tz37_read_info{r.lines, r.skipped, r.header ? 1 : 0, r.cut ? 1 : 0,
+                         zar::LooksLikeExchangeFile(r) ? 1 : 0};
+  return TZ37_OK;
+}
+
+int tz37_set_abort(tz37_model* m, tz37_abort_fn abort, void* user) {
+  if (!m) return TZ37_BAD_ARGUMENT;
+  m->error.clear();
+  m->abort = abort;
+  m->abortUser = abort ? user : nullptr;
+  return TZ37_OK;
+}
+
 int tz37_read_memory(tz37_model* m, const void* data, size_t size) {
   return Guard(m, [&] {
     if (!data && size > 0) return Fail(m, TZ37_BAD_ARGUMENT, "the data are null");
@@ -854,6 +910,7 @@ int tz37_read_memory(tz37_model* m, const void* data, size_t size) {
         std::filesystem::remove(tmp, ec);
         m->jg = std::make_unique<TJGdata>();
         m->replaced = false;
+        m->report = {};
         return Fail(m, TZ37_IO, "cannot write a temporary file in the temporary folder");
       }
     }
