@@ -171,7 +171,7 @@ public class ModelTests {
   public void TheKitCountsWhatASendLeavesOutAndRefusesWithTheFileUntouched() {
     string dir = Support.Scratch();
     // A block insertion and a circle of radius 0 beside a line.
-    byte[] bytes = Support.Crlf(Support.Header() + "0 0 1 1\nci 0 0 0\nbk 0 0 \"部品\n");
+    byte[] bytes = Support.Crlf(Support.Header() + "0 0 1 1\nci 0 0 0\nBL 0 0 部品\n");
     string path = Support.Write(dir, "ZAR_TEMP.TXT", bytes);
     int exit;
     using (Model m = Kit.Open(path, out exit)) {
