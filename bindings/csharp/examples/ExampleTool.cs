@@ -56,14 +56,14 @@ class ExampleTool {
     return -1;
   }
 
-  // Reads FILE; null with the exit code in `exit` when it cannot.
+  // Reads FILE; null with the exit code in `exit` when it cannot. A file that is no
+  // exchange file, or whose text a zero byte cut short, is refused as the C++ kit's Tool
+  // refuses it, in its words.
   public Model Read(out int exit) {
     exit = -1;
+    Model m;
     try {
-      return Model.Open(File);
-    } catch (FormatException e) {
-      exit = Fail(Blocks, e.Message);  // no exchange file, or a damaged one: refused, untouched
-      return null;
+      m = Model.Open(File, OpenOptions.Any);
     } catch (IOException e) {
       exit = Fail(FileError, e.Message);
       return null;
@@ -72,6 +72,16 @@ class ExampleTool {
       exit = Fail(FileError, "cannot read " + File + ": the name cannot be given as UTF-8");
       return null;
     }
+    ReadInfo r = m.ReadInfo;
+    if (r.Cut)
+      exit = Fail(Blocks, File + " is damaged: its text ends at a zero byte after line " + r.Lines +
+                              ", so the rest of the selection was not read; it is left as it was");
+    else if (!r.Exchange)
+      exit = Fail(Blocks, File + " is no exchange file written by the host (no header, " + r.Skipped +
+                              " line(s) that are no record): it is left as it was");
+    if (exit < 0) return m;
+    m.Dispose();
+    return null;
   }
 
   // The library never sends block insertions, and after "hd" what becomes of the selected
