@@ -687,7 +687,9 @@ public sealed class Model : IDisposable {
     return r;
   }
 
-  static byte[] Which(bool[] which, int n) {
+  byte[] Which(bool[] which, int n) {
+    if (n != Count)
+      throw new ArgumentException("values has " + n + " entries for " + Count + " entities", "values");
     if (which == null) return null;
     if (which.Length != n)
       throw new ArgumentException("which has " + which.Length + " flags for " + n + " values", "which");

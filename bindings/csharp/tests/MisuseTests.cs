@@ -93,6 +93,8 @@ public class MisuseTests {
     new Row {Name = "a column with one layer out of range changes nothing", Call = c => c.M.SetIntegers("att.Lay", new[] {5, 99, 5}),
              Expected = typeof(ArgumentOutOfRangeException), Message = "att.Lay", Param = "att.Lay",
              After = c => c.M.GetIntegers("att.Lay").SequenceEqual(new[] {2, 2, 2})},
+    new Row {Name = "a column of the wrong length", Call = c => c.M.SetIntegers("att.Col", new[] {5, 5}),
+             Expected = typeof(ArgumentException), Message = "2 entries for 3", After = ColUnchanged, Param = "values"},
     // Fields and entities.
     new Row {Name = "a field the kind lacks", Call = c => c.Line.GetNumber("cr"),
              Expected = typeof(KeyNotFoundException), Message = "cr"},

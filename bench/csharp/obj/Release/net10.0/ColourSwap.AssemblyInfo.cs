@@ -13,7 +13,7 @@ using System.Reflection;
 [assembly: System.Reflection.AssemblyCompanyAttribute("ColourSwap")]
 [assembly: System.Reflection.AssemblyConfigurationAttribute("Release")]
 [assembly: System.Reflection.AssemblyFileVersionAttribute("1.0.0.0")]
-[assembly: System.Reflection.AssemblyInformationalVersionAttribute("1.0.0+a265c93b10f8c3f767708b2a5834feb15a8e3b01")]
+[assembly: System.Reflection.AssemblyInformationalVersionAttribute("1.0.0+32662649ac929f136d3ec7685eed40514e81e560")]
 [assembly: System.Reflection.AssemblyProductAttribute("ColourSwap")]
 [assembly: System.Reflection.AssemblyTitleAttribute("ColourSwap")]
 [assembly: System.Reflection.AssemblyVersionAttribute("1.0.0.0")]
