@@ -1364,6 +1364,16 @@ public static class Kit {
     return Native.tz37_parse_layer(b, out group, out layer) == 0;
   }
 
+  /// <summary>A layer as "G-L" with capital hexadecimal digits ("2-A"), the form
+  /// <see cref="TryParseLayer"/> reads; "?" for a group or layer outside 0 to 15.</summary>
+  /// <param name="group">The layer group.</param>
+  /// <param name="layer">The layer.</param>
+  public static string FormatLayer(int group, int layer) {
+    const string hex = "0123456789ABCDEF";
+    return (group >= 0 && group < 16 ? hex[group].ToString() : "?") + "-" +
+           (layer >= 0 && layer < 16 ? hex[layer].ToString() : "?");
+  }
+
   /// <summary>Tells the user <paramref name="message"/>: on standard error as one line
   /// "NAME: message" (NAME: the running program's), or in a message box on Windows when no
   /// one would see standard error (a tool started by the host).</summary>

@@ -165,6 +165,7 @@ public class ModelTests {
     Assert.Equal((2, 10), (g, l));
     foreach (string bad in new[] {"1", "10-0", "1-G", " 0-3", "0-3\0", null})
       Assert.False(Kit.TryParseLayer(bad, out g, out l), bad);
+    Assert.Equal(("2-A", "F-0", "?-3", "1-?"), (Kit.FormatLayer(2, 10), Kit.FormatLayer(15, 0), Kit.FormatLayer(16, 3), Kit.FormatLayer(1, -1)));
   }
 
   [Fact]
