@@ -12,6 +12,7 @@
 #include <tz37/version.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "capi/Utf8.h"
 
 extern "C" int capi_c99_replace(const char* in, const char* out, double dx, double dy);
+extern "C" int capi_c99_recolour(const char* in, const char* out, int32_t from, int32_t to);
 
 namespace {
 
@@ -627,7 +629,8 @@ TEST_F(CApi, BadArgumentsAreStatusesWithMessages) {
   // A save into a folder that does not exist.
   const std::string nowhere = Utf8(dir.path() / "なし" / "a.zar");
   EXPECT_EQ(tz37_save(x, nowhere.c_str()), TZ37_IO);
-  EXPECT_EQ(std::string(tz37_last_error(x)), "cannot write " + nowhere + " (removed)");
+  EXPECT_EQ(std::string(tz37_last_error(x)),
+            "cannot write " + nowhere + " (its folder does not exist; no file was made)");
 }
 
 TEST_F(CApi, ReadingFromMemoryReadsAsFromTheFile) {
@@ -658,6 +661,26 @@ TEST_F(CApi, TheHeaderServesAC99Program) {
   jg.S_EntIfp([](int32_t) { return true; }, -1, -1, -1, -1, -1, -1, -1, 0);
   ASSERT_TRUE(jg.SaveTempFile(dir.file("cpp.zar")));
   EXPECT_EQ(tztest::ReadBytes(out), tztest::ReadBytes(dir.path() / "cpp.zar"));
+}
+
+// The calls of 1.5.0 from C99: a colour swapped by column gives the bytes of the same swap
+// made on the C++ model.
+TEST(CApiC99, AColourSwapByColumn) {
+  tztest::ScratchDir dir;
+  const std::filesystem::path in = dir.path() / "ZAR_TEMP.TXT", out = dir.path() / "答え.zar";
+  tztest::WriteBytes(in, "hk 0\r\nlg1\r\nly2\r\nlc3\r\n0 0 1 1\r\nci 0 0 5\r\nlc4\r\npt 1 1\r\n");
+  ASSERT_EQ(capi_c99_recolour(Utf8(in).c_str(), Utf8(out).c_str(), 3, 105), 0);
+  TJGdata jg;
+  ASSERT_TRUE(jg.OpenTempFile(in.u16string()));
+  zar::ForEachEntity(jg, [](auto& r) {
+    if (r.att.Col == 3) r.att.Col = 105;
+  });
+  jg.S_Init();
+  jg.SendMem(u"hd");
+  jg.S_EntIfp([](int32_t) { return true; }, -1, -1, -1, -1, -1, -1, -1, 0);
+  ASSERT_TRUE(jg.SaveTempFile(dir.file("cpp.zar")));
+  EXPECT_EQ(tztest::ReadBytes(out), tztest::ReadBytes(dir.path() / "cpp.zar"));
+  EXPECT_NE(tztest::ReadBytes(out).find("lc105"), std::string::npos);
 }
 
 TEST(CApiVersion, VersionAndAbi) {
@@ -1143,5 +1166,80 @@ TEST(CApiOpen, FilesThatAreNoExchangeFilesAreRefused) {
   EXPECT_EQ(tz37_get_read_info(m.get(), nullptr), TZ37_BAD_ARGUMENT);
   EXPECT_EQ(tz37_get_read_info(nullptr, &info), TZ37_BAD_ARGUMENT);
 }
+
+// A failed save through the C door says truly what became of what stood under the name,
+// and leaves what it refused as it was.
+TEST(CApiSave, FailuresSayWhatBecameOfTheFile) {
+  namespace fs = std::filesystem;
+  struct Row {
+    const char* what;
+    std::function<void(const fs::path&)> setUp;
+    const char* target;
+    const char* message;  // after "cannot write PATH"
+    std::string after;    // what the target holds afterwards: bytes, "folder", "none"
+  };
+  const std::vector<Row> rows = {
+      {"a missing folder", [](const fs::path&) {}, "no/t.zar",
+       " (its folder does not exist; no file was made)", "none"},
+      {"a folder", [](const fs::path& d) { fs::create_directory(d / "t.zar"); }, "t.zar",
+       " (a folder, left as it was)", "folder"},
+      {"a read-only file",
+       [](const fs::path& d) {
+         tztest::WriteBytes(d / "t.zar", "host");
+         fs::permissions(d / "t.zar", fs::perms::owner_read);
+       },
+       "t.zar", " (read-only, left as it was)", "host"},
+#ifndef _WIN32
+      {"a link", [](const fs::path& d) {
+         tztest::WriteBytes(d / "real.zar", "host");
+         fs::create_symlink("real.zar", d / "t.zar");
+       },
+       "t.zar", " (a symbolic link, which a save does not follow; left as it was)", "host"},
+#endif
+  };
+  for (const Row& r : rows) {
+    tztest::ScratchDir dir;
+    r.setUp(dir.path());
+    const fs::path target = dir.path() / r.target;
+    Model m(tz37_model_new());
+    ASSERT_EQ(tz37_send_line(m.get(), "hd"), TZ37_OK);
+    EXPECT_EQ(tz37_save(m.get(), Utf8(target).c_str()), TZ37_IO) << r.what;
+    EXPECT_EQ(std::string(tz37_last_error(m.get())), "cannot write " + Utf8(target) + r.message)
+        << r.what;
+    std::error_code ec;
+    const std::string after = fs::is_directory(target, ec)        ? "folder"
+                              : fs::exists(fs::symlink_status(target)) ? tztest::ReadBytes(target)
+                                                                       : "none";
+    EXPECT_EQ(after, r.after) << r.what;
+    fs::permissions(target, fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+
+  // The streamed answer saved under another spelling of its name is saved.
+  tztest::ScratchDir dir;
+  tztest::WriteBytes(dir.path() / "ZAR_TEMP.TXT", "host");
+  Model m(tz37_model_new());
+  ASSERT_EQ(tz37_stream_to(m.get(), Utf8(dir.path() / "ZAR_TEMP.TXT").c_str()), TZ37_OK);
+  ASSERT_EQ(tz37_send_line(m.get(), "hd"), TZ37_OK);
+  EXPECT_EQ(tz37_save(m.get(), Utf8(dir.path() / "." / "ZAR_TEMP.TXT").c_str()), TZ37_OK)
+      << tz37_last_error(m.get());
+  EXPECT_EQ(tztest::ReadBytes(dir.path() / "ZAR_TEMP.TXT"), "hd\r\n");
+}
+
+#ifndef _WIN32
+// No temporary folder is a file error with its reason, not a lack of memory.
+TEST(CApiSave, NoTemporaryFolderIsAFileError) {
+  const char* old = std::getenv("TMPDIR");
+  const std::string kept = old ? old : "";
+  ::setenv("TMPDIR", "/nonexistent/tz37-no-such-folder", 1);
+  Model m(tz37_model_new());
+  const std::string bytes = "ci 1 1 1\r\n";
+  const int st = tz37_read_memory(m.get(), bytes.data(), bytes.size());
+  const std::string message = tz37_last_error(m.get());
+  if (old) ::setenv("TMPDIR", kept.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  EXPECT_EQ(st, TZ37_IO);
+  EXPECT_EQ(message, "cannot write a temporary file: the temporary folder does not exist");
+}
+#endif
 
 }  // namespace

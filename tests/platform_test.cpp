@@ -987,7 +987,7 @@ TEST_F(WriteFileAtomic, LastFailureSaysWhyFromTheSystemError) {
          return dir.path() / "ro.txt";
        },
        -1, TWriteFailure::NoAccess},
-      {"missing folder", [&] { return dir.path() / "no" / "f.txt"; }, -1, TWriteFailure::Other},
+      {"missing folder", [&] { return dir.path() / "no" / "f.txt"; }, -1, TWriteFailure::NoFolder},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -273,9 +273,9 @@ TEST_F(WriterFile, FullDiskLeavesNoFile) {
   EXPECT_EQ(tztest::ReadBytes(targetPath), "hd\r\n");
 }
 
-// A read-only exchange file is never written; it goes where deleting it is allowed (a
-// writable folder on POSIX) and keeps the host's records where it is not (Windows).
-TEST_F(WriterFile, ReadOnlyTargetIsDeletedOrKeptButNeverWritten) {
+// A read-only exchange file is never written nor deleted, whoever saves (root may delete it
+// from a writable folder on POSIX, but the save had no right to replace it).
+TEST_F(WriterFile, ReadOnlyTargetIsKeptAndNeverWritten) {
   tztest::WriteBytes(targetPath, "host records\r\n");
   const auto writeBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   fs::permissions(targetPath, writeBits, fs::perm_options::remove);
@@ -285,12 +285,8 @@ TEST_F(WriterFile, ReadOnlyTargetIsDeletedOrKeptButNeverWritten) {
   std::error_code ec;
   fs::permissions(targetPath, fs::perms::owner_write, fs::perm_options::add, ec);
   EXPECT_FALSE(ok);
-#ifdef _WIN32
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"ZAR_TEMP.TXT"});
   EXPECT_EQ(tztest::ReadBytes(targetPath), "host records\r\n");
-#else
-  EXPECT_TRUE(FolderEntries().empty());
-#endif
 }
 
 // A scanner or another tool that has the file open for a moment delays the save, and holding

@@ -9,7 +9,7 @@ public enum Status {
   Ok = Native.TZ37_OK,
   /// <summary>A file could not be found, read or written.</summary>
   IO = Native.TZ37_IO,
-  /// <summary>A null pointer, a value out of range, text that is not UTF-8.</summary>
+  /// <summary>A null pointer, a value out of range or not finite, text that is not UTF-8.</summary>
   BadArgument = Native.TZ37_BAD_ARGUMENT,
   /// <summary>An index outside 0..count - 1, or an entry that names no record.</summary>
   NoSuchEntity = Native.TZ37_NO_SUCH_ENTITY,
@@ -17,7 +17,7 @@ public enum Status {
   NoSuchField = Native.TZ37_NO_SUCH_FIELD,
   /// <summary>The field or entity is of another type or kind than the call needs.</summary>
   WrongKind = Native.TZ37_WRONG_KIND,
-  /// <summary>Escape interrupted a send; the output holds no entity.</summary>
+  /// <summary>The abort check (tz37_set_abort()) interrupted a send; the output holds no entity.</summary>
   Aborted = Native.TZ37_ABORTED,
   /// <summary>Memory ran out; the model is still usable.</summary>
   NoMemory = Native.TZ37_NO_MEMORY,
@@ -109,13 +109,13 @@ public partial struct Attributes {
   public int LGrp;
   /// <summary>Layer within the group, 0..15.</summary>
   public int Lay;
-  /// <summary>Colour number (line, point or text colour by kind; 10 on a solid: its `Color`).</summary>
+  /// <summary>Colour number 1..10 or 101..356 (line, point or text colour by kind; 10 on a solid: its `Color`).</summary>
   public int Col;
   /// <summary>Line type number.</summary>
   public int Ltp;
-  /// <summary>Line width.</summary>
+  /// <summary>Line width, 0..30000.</summary>
   public int Wid;
-  /// <summary>Attribute bits 1, 2, 4, 8, 16 ("z1" to "z5").</summary>
+  /// <summary>Attribute bits 1, 2, 4, 8, 16 ("z1" to "z5"): 0..31.</summary>
   public int Attr;
 }
 

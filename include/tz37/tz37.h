@@ -50,7 +50,11 @@
  * Every field is a number (double), an integer (int32_t) or a text (#TZ37_NUMBER,
  * #TZ37_INTEGER, #TZ37_TEXT); tz37_field_count() and tz37_field_info() list them for a
  * kind with their roles. A field may be changed between reading and sending; every send
- * uses the values as they stand.
+ * uses the values as they stand. The setters refuse a value that the host cannot be sent
+ * (tz37_set_integer() lists the ranges; a number must be finite), so that no send later
+ * leaves an entity out or puts it on another layer without a word; tz37_field_id() and
+ * the column calls (tz37_get_integers(), ...) reach many entities without looking a name
+ * up each time.
  *
  * @{
  */
@@ -91,11 +95,11 @@ extern "C" {
  * @{ */
 #define TZ37_OK 0              /**< Success. */
 #define TZ37_IO 1              /**< A file could not be found, read or written. */
-#define TZ37_BAD_ARGUMENT 2    /**< A null pointer, a value out of range, text that is not UTF-8. */
+#define TZ37_BAD_ARGUMENT 2    /**< A null pointer, a value out of range or not finite, text that is not UTF-8. */
 #define TZ37_NO_SUCH_ENTITY 3  /**< An index outside 0..count - 1, or an entry that names no record. */
 #define TZ37_NO_SUCH_FIELD 4   /**< A field name that the entity's kind does not have. */
 #define TZ37_WRONG_KIND 5      /**< The field or entity is of another type or kind than the call needs. */
-#define TZ37_ABORTED 6         /**< Escape interrupted a send; the output holds no entity. */
+#define TZ37_ABORTED 6         /**< The abort check (tz37_set_abort()) interrupted a send; the output holds no entity. */
 #define TZ37_NO_MEMORY 7       /**< Memory ran out; the model is still usable. */
 #define TZ37_INTERNAL 8        /**< A failure inside the library that no argument explains; the model is still usable. */
 #define TZ37_MISUSE 9          /**< A call out of order, such as a second tz37_replace_kept() on the same answer. */
@@ -162,10 +166,10 @@ typedef struct tz37_attr {
   int32_t IPNo; /**< Indicated point given by a preceding "hhp"; 0 if none. */
   int32_t LGrp; /**< Layer group, 0..15. */
   int32_t Lay;  /**< Layer within the group, 0..15. */
-  int32_t Col;  /**< Colour number (line, point or text colour by kind; 10 on a solid: its `Color`). */
+  int32_t Col;  /**< Colour number 1..10 or 101..356 (line, point or text colour by kind; 10 on a solid: its `Color`). */
   int32_t Ltp;  /**< Line type number. */
-  int32_t Wid;  /**< Line width. */
-  int32_t Attr; /**< Attribute bits 1, 2, 4, 8, 16 ("z1" to "z5"). */
+  int32_t Wid;  /**< Line width, 0..30000. */
+  int32_t Attr; /**< Attribute bits 1, 2, 4, 8, 16 ("z1" to "z5"): 0..31. */
 } tz37_attr;
 
 /**
@@ -178,7 +182,9 @@ typedef int (*tz37_keep_fn)(void* user, int32_t i);
 
 /**
  * Asked by the sends of many entities (tz37_send_all(), tz37_send_kept(), tz37_send_if(),
- * tz37_replace_kept()) before entity 0, 100, 200, ..., once set with tz37_set_abort().
+ * tz37_replace_kept(), tz37_replace_kept_n()) before entity 0, 100, 200, ... (and, with
+ * polylines sent whole, once before the polylines), once set with tz37_set_abort(). It must
+ * not call into the same model.
  * @param user the pointer given to tz37_set_abort().
  * @return nonzero to interrupt the send (it then returns #TZ37_ABORTED), 0 to go on.
  */
@@ -307,19 +313,25 @@ TZ37_API int tz37_read(tz37_model* m, const char* path);
  * @param m the model.
  * @param path the file's path, UTF-8.
  * @param options 0, or #TZ37_OPEN_ANY to read any text file as tz37_read() does.
- * @return as tz37_read(); #TZ37_FORMAT for a file refused (the model is then emptied).
+ * @return as tz37_read(); #TZ37_FORMAT for a file refused, with a message that names the
+ *   file and says why (the model is then emptied; tz37_get_read_info() still tells what
+ *   the read found, and the file stays as it is); #TZ37_BAD_ARGUMENT also for an option
+ *   other than #TZ37_OPEN_ANY.
  */
 TZ37_API int tz37_open(tz37_model* m, const char* path, int options);
 
 /**
- * What the last tz37_read(), tz37_open() or tz37_read_memory() passed over.
+ * What the last tz37_read(), tz37_open() (a refused one included) or tz37_read_memory()
+ * passed over; all zero, and `exchange` set, before the first read or after one of a
+ * missing file.
  * @return #TZ37_OK; #TZ37_BAD_ARGUMENT for a null pointer.
  */
 TZ37_API int tz37_get_read_info(const tz37_model* m, tz37_read_info* info);
 
 /**
  * Sets the check that interrupts the sends of many entities (see ::tz37_abort_fn). A new
- * model has none: its sends are never interrupted, whatever the keyboard does.
+ * model has none: its sends are never interrupted, whatever the keyboard does (the C
+ * interface never reads the Escape key). The check stays set when the model reads a file.
  * @param m the model.
  * @param abort the check, or null for none.
  * @param user passed to `abort` unchanged.
@@ -456,16 +468,26 @@ TZ37_API int tz37_field_info(int kind, int index, const char** name, int* type, 
 TZ37_API int tz37_get_number(tz37_model* m, int32_t i, const char* field, double* value);
 
 /**
- * Sets a number field of index entry `i`; any double is stored as given (a value that is
- * not finite makes the entity unsendable).
- * @return as tz37_get_number().
+ * Sets a number field of index entry `i`, stored as given when it is finite.
+ * @return as tz37_get_number(); #TZ37_BAD_ARGUMENT for NaN or an infinity (the field then
+ *   stays, and the message names the entity, the field and the value).
  */
 TZ37_API int tz37_set_number(tz37_model* m, int32_t i, const char* field, double value);
 
 /** Gets an integer field of index entry `i`. @return as tz37_get_number(). */
 TZ37_API int tz37_get_integer(tz37_model* m, int32_t i, const char* field, int32_t* value);
 
-/** Sets an integer field of index entry `i`, stored as given. @return as tz37_get_number(). */
+/**
+ * Sets an integer field of index entry `i`, stored as given when it lies in the field's
+ * range: a layer group and a layer (`att.LGrp`, `att.Lay`, also in `lin.att` and `txt.att`)
+ * 0..15; a colour `att.Col` 1..10 or 101..356; a width `att.Wid` 0..30000; attribute bits
+ * `att.Attr` 0..31; a text's keyword number `no` 0..9, cc value `cc` 0..8 and text kind `cn`
+ * 0..10; a mark's code `cod` -7..11; a solid's packed colour `Color` 0..16777215; an arc
+ * solid's code `fl` 0, 5, 100 or -1 (kind 12), 0 or 100 (kind 13). Every other integer field
+ * (`att.IPNo`, `att.Ltp`, `CrvNo`) takes any value.
+ * @return as tz37_get_number(); #TZ37_BAD_ARGUMENT for a value out of range (the field then
+ *   stays, and the message names the entity, the field and the value).
+ */
 TZ37_API int tz37_set_integer(tz37_model* m, int32_t i, const char* field, int32_t value);
 
 /**
@@ -515,27 +537,34 @@ TZ37_API int tz37_set_text_id(tz37_model* m, int32_t i, int32_t id, const char* 
  * @param m the model.
  * @param field the field's name ("att.Col", "x1", ...).
  * @param values tz37_entity_count() doubles; entry i receives the field of index entry i,
- *   or 0 when its kind lacks the field or it names no record.
+ *   or 0 when its kind lacks the field or it names no record. May be null when `count` is 0.
  * @param has null, or tz37_entity_count() bytes: 1 where entry i has the field, else 0.
  * @param count the number of entries of `values` (and `has`); it must equal the entity count.
  * @return #TZ37_OK; #TZ37_BAD_ARGUMENT for a null pointer or a wrong `count`;
- *   #TZ37_WRONG_KIND when the field is no number in a kind that has it.
+ *   #TZ37_WRONG_KIND when the field is no number in a kind that has it; #TZ37_NO_SUCH_FIELD
+ *   when no kind has a field of that name. Nothing is written on failure.
  */
 TZ37_API int tz37_get_numbers(tz37_model* m, const char* field, double* values,
                               unsigned char* has, size_t count);
 /**
  * Writes a number field of the index entries whose flag is nonzero, all or nothing: each
  * value is checked as tz37_set_number() checks it before any is stored.
+ * @param m the model.
+ * @param field the field's name.
+ * @param values tz37_entity_count() values; those of the entries left out are not read.
  * @param which null for every entry, else tz37_entity_count() bytes.
+ * @param count the number of entries of `values` (and `which`); it must equal the entity count.
  * @return as tz37_get_numbers(); #TZ37_NO_SUCH_FIELD when a chosen entry lacks the field;
- *   nothing is changed on failure.
+ *   #TZ37_NO_SUCH_ENTITY when a chosen entry names no record; #TZ37_BAD_ARGUMENT for a
+ *   value refused (the message names the first such entry); nothing is changed on failure.
  */
 TZ37_API int tz37_set_numbers(tz37_model* m, const char* field, const double* values,
                               const unsigned char* which, size_t count);
 /** As tz37_get_numbers(), for an integer field. */
 TZ37_API int tz37_get_integers(tz37_model* m, const char* field, int32_t* values,
                                unsigned char* has, size_t count);
-/** As tz37_set_numbers(), for an integer field. */
+/** As tz37_set_numbers(), for an integer field, each value checked as tz37_set_integer()
+ * checks it. */
 TZ37_API int tz37_set_integers(tz37_model* m, const char* field, const int32_t* values,
                                const unsigned char* which, size_t count);
 
@@ -543,7 +572,9 @@ TZ37_API int tz37_set_integers(tz37_model* m, const char* field, const int32_t* 
  * Moves every stored entity by (`dx`, `dy`), block insertions included, as the C++
  * zar::MoveEntities(): each field of role #TZ37_ROLE_X or #TZ37_ROLE_Y becomes x + dx or
  * y + dy; directions, lengths and the other values stay.
- * @return #TZ37_OK; #TZ37_BAD_ARGUMENT when `dx` or `dy` is not finite (nothing moves).
+ * @return #TZ37_OK; #TZ37_BAD_ARGUMENT when `dx` or `dy` is not finite, or when the move
+ *   would make a finite coordinate infinite (every record is checked before any moves; the
+ *   message names the field); nothing moves then.
  */
 TZ37_API int tz37_move(tz37_model* m, double dx, double dy);
 
@@ -596,10 +627,15 @@ TZ37_API const char* tz37_output_line(tz37_model* m, int32_t i);
  * followed by CR LF ("hq" alone when nothing was sent), in UTF-8 after a byte-order mark when
  * the flag "MojiCode" is set, otherwise in the system's ANSI code page; through a temporary
  * file that replaces `path` only once complete, retried for about 2 s while another program
- * holds `path` open. The output stays queued.
- * @return #TZ37_OK; #TZ37_IO when the file could not be written (a file named `path` is then
- *   deleted where possible, so the host finds no stale records; the message tells whether it
- *   was); #TZ37_BAD_ARGUMENT for a null or invalid UTF-8 path.
+ * holds `path` open. The output stays queued. Only a regular file that the caller may write
+ * is replaced: a folder, a device, a FIFO, a socket, a symbolic link (a link is not followed,
+ * so its target is not written either) or a read-only file under `path` is refused and left
+ * as it was, whoever runs the save (root included).
+ * @return #TZ37_OK; #TZ37_IO when the file could not be written. After a failure a regular
+ *   file named `path` that the save could have replaced is deleted where possible, so the
+ *   host finds no stale records; anything else under `path` is left as it was. The message
+ *   (tz37_last_error()) says what became of it: "removed", "left as it was", or what was
+ *   found there instead. #TZ37_BAD_ARGUMENT for a null or invalid UTF-8 path.
  */
 TZ37_API int tz37_save(tz37_model* m, const char* path);
 
@@ -607,14 +643,19 @@ TZ37_API int tz37_save(tz37_model* m, const char* path);
  * Sends the output straight to the file `path` from now on (TJGdata::StreamTempFile()): the
  * lines queued so far and every line sent after are encoded into a temporary file beside
  * `path` as they are sent and kept nowhere else, so a large answer takes little memory.
- * tz37_save() with the same `path` then puts the file in place with the same guarantees
- * (and fails, deleting `path`, for another path); after it the output is queued again.
+ * tz37_save() with the same file then puts it in place with the same guarantees; the same
+ * file named another way counts ("./a.zar", an absolute name, a name through a linked folder,
+ * on Windows another letter case). For another file tz37_save() fails as any failed save does
+ * (the streamed output is dropped, and a regular file of that name is deleted where the save
+ * could have replaced it); after it the output is queued again.
  * Call it before the sends, once the flag "MojiCode" is as it will be saved: it fixes the
  * encoding. tz37_clear_output() empties the file; freeing the model, or reading again,
  * before tz37_save() leaves `path` as it was and no temporary file behind.
- * @return #TZ37_OK; #TZ37_IO when the temporary file cannot be made, or the output is
- *   already streamed (the output then stays as it was, and tz37_save() writes it as
- *   usual); #TZ37_BAD_ARGUMENT for a null model or a null or invalid UTF-8 path.
+ * @return #TZ37_OK; #TZ37_IO when the temporary file cannot be made (a missing folder, no
+ *   right to write there) or `path` is something that tz37_save() refuses (a folder, a
+ *   device, a FIFO, a symbolic link, a read-only file), or the output is already streamed
+ *   (the output then stays as it was, and tz37_save() writes it as usual; nothing under
+ *   `path` is touched); #TZ37_BAD_ARGUMENT for a null model or a null or invalid UTF-8 path.
  */
 TZ37_API int tz37_stream_to(tz37_model* m, const char* path);
 
@@ -630,15 +671,15 @@ TZ37_API int tz37_stream_to(tz37_model* m, const char* path);
  *   layer, colour, line type, width, text colour, cc value, solid colour; -1 keeps each
  *   entity's own for a3..a7, a value outside 0..15 for a1, a2).
  * @param whole nonzero to send polylines whole.
- * @return #TZ37_OK; #TZ37_ABORTED when Escape interrupted it: the whole output was thrown
- *   away and holds only the closing layer group and layer.
+ * @return #TZ37_OK; #TZ37_ABORTED when the abort check (tz37_set_abort()) interrupted it:
+ *   the whole output was thrown away and holds only the closing layer group and layer.
  */
 TZ37_API int tz37_send_all(tz37_model* m, const int32_t* over, int whole);
 
 /**
  * Sends index entry `i` as the sends of all send it among the others (TJGdata::S_EntOne(),
  * or with `whole` nonzero TJGdata::S_EntOnep(), which sends the whole polyline of a
- * polyline segment); no "bz", no closing layer, no Escape poll.
+ * polyline segment); no "bz", no closing layer, and the abort check is not asked.
  * @param m the model.
  * @param i the index entry.
  * @param over as in tz37_send_all().
@@ -683,12 +724,16 @@ TZ37_API int tz37_send_if(tz37_model* m, tz37_keep_fn keep, void* user, const in
  * -1, 0)` sends them (no override, polylines whole). Save with tz37_save() afterwards.
  * Block insertions are never sent: a tool that must not lose them checks tz37_block_count()
  * first.
+ * An answer holds one replacement: a second call, of this function or of
+ * tz37_replace_kept_n(), before tz37_clear_output() or a new read is refused with
+ * #TZ37_MISUSE and sends nothing (an interrupted replacement does not count).
  * @param m the model.
  * @param flags tz37_entity_count() bytes, 1 to keep an entry, 0 to leave it out (any nonzero
- *   value keeps). May be null when the model has no entity.
- * @return #TZ37_OK; #TZ37_ABORTED when Escape interrupted the send (the output then holds no
- *   "hd" and no entity, only the closing layer group and layer); #TZ37_BAD_ARGUMENT for a
- *   null model or null flags with entities.
+ *   value keeps); exactly that many are read, so a caller that may have added entities since
+ *   it made them uses tz37_replace_kept_n(). May be null when the model has no entity.
+ * @return #TZ37_OK; #TZ37_ABORTED when the abort check interrupted the send (the output then
+ *   holds no "hd" and no entity, only the closing layer group and layer); #TZ37_BAD_ARGUMENT
+ *   for a null model or null flags with entities; #TZ37_MISUSE.
  */
 TZ37_API int tz37_replace_kept(tz37_model* m, const unsigned char* flags);
 
@@ -697,7 +742,7 @@ TZ37_API int tz37_replace_kept(tz37_model* m, const unsigned char* flags);
  * An answer holds one replacement: a second call before tz37_clear_output() (or a new read)
  * is refused with #TZ37_MISUSE and sends nothing.
  * @return as tz37_replace_kept(); #TZ37_BAD_ARGUMENT also for a `count` that is not the
- *   entity count; #TZ37_MISUSE.
+ *   entity count (nothing is sent); #TZ37_MISUSE.
  */
 TZ37_API int tz37_replace_kept_n(tz37_model* m, const unsigned char* flags, size_t count);
 
@@ -778,8 +823,14 @@ TZ37_API int tz37_s_attr(tz37_model* m, int32_t bits);                 /**< "z1"
  * @name Builder settings
  * The working attributes that entities added afterwards with a null `att` take, as the
  * C++ builder method of the same name sets them (tz37_a_lgrp() is TJGdata::A_LGrp(), ...).
- * Each returns #TZ37_OK, or #TZ37_BAD_ARGUMENT for a null model (and for a font that is not
- * UTF-8).
+ * Each returns #TZ37_OK, or #TZ37_BAD_ARGUMENT for a null model, a font that is not UTF-8,
+ * or a value out of range, which the C++ method would store unchecked or replace by its
+ * fall-back (the setting then stays, and the message names the value): a layer group or
+ * layer outside 0..15; a colour (of tz37_a_col(), tz37_a_pcol(), tz37_a_mjs()) outside
+ * 0..265 with `mode` 1 (a selection index, 0 the current colour), else outside 1..10 and
+ * 101..356; a width outside -1..30000 (-1 the current width); a text kind outside 0..10 or
+ * a text size that is not finite; a cc value outside 0..8; a solid colour outside
+ * 0..16777215; attribute bits outside 0..31. The line type takes any value.
  * @{
  */
 TZ37_API int tz37_a_lgrp(tz37_model* m, int32_t lgrp);                 /**< TJGdata::A_LGrp(). */
@@ -824,7 +875,8 @@ TZ37_API int tz37_add_value_count(int kind);
  * @param index when not null, receives the new entry's index, or -1 when nothing was added.
  * @return #TZ37_OK (also when the builder refused the entity); #TZ37_WRONG_KIND for kind 8
  *   or a number outside 1..15; #TZ37_BAD_ARGUMENT for a wrong `count`, a null `values` with
- *   values due, an integer value that is not one, or text that is not UTF-8.
+ *   values due, an integer value that is not one, text that is not UTF-8, or an `att` with
+ *   a field outside the range that tz37_set_integer() takes (nothing is added then).
  */
 TZ37_API int tz37_add(tz37_model* m, int kind, const double* values, size_t count,
                       const char* text, const tz37_attr* att, int32_t* index);

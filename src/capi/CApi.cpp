@@ -28,22 +28,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "capi/Model.h"
 #include "capi/Utf8.h"
+#include "platform/Files.h"
 #include "exchange/ZarKindTable.h"
-
-struct tz37_model {
-  std::unique_ptr<TJGdata> jg = std::make_unique<TJGdata>();
-  std::string error;  // the last failure's message
-  std::string out;    // the last string handed out
-  // The output holds a replacement ("hd" and the kept entities): a second one would send
-  // every entity twice.
-  bool replaced = false;
-  // The caller's abort check; none on a new model.
-  tz37_abort_fn abort = nullptr;
-  void* abortUser = nullptr;
-  // What the last read passed over, kept when a refused file empties the model.
-  zar::ReadReport report;
-};
 
 namespace {
 
@@ -686,11 +674,15 @@ bool* FlagOf(TJGdata& jg, std::string_view name) {
 }
 
 // A file name for read_memory's bytes in the temporary folder, unlikely to be taken.
+// Empty when the system names no temporary folder that exists.
 std::filesystem::path TempName() {
   static std::atomic<unsigned> serial{0};
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+  if (ec || folder.empty()) return {};
   std::random_device rd;
   const uint64_t r = (static_cast<uint64_t>(rd()) << 32) ^ rd() ^ serial++;
-  return std::filesystem::temp_directory_path() / ("tz37-" + std::to_string(r) + ".zar");
+  return folder / ("tz37-" + std::to_string(r) + ".zar");
 }
 
 int ReadPath(tz37_model* m, const std::u16string& fn, const std::string& shown) {
@@ -901,6 +893,12 @@ int tz37_read_memory(tz37_model* m, const void* data, size_t size) {
   return Guard(m, [&] {
     if (!data && size > 0) return Fail(m, TZ37_BAD_ARGUMENT, "the data are null");
     std::filesystem::path tmp = TempName();
+    if (tmp.empty()) {
+      m->jg = std::make_unique<TJGdata>();
+      m->replaced = false;
+      m->report = {};
+      return Fail(m, TZ37_IO, "cannot write a temporary file: the temporary folder does not exist");
+    }
     {
       std::ofstream f(tmp, std::ios::binary);
       if (size > 0) f.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -1246,8 +1244,15 @@ int tz37_save(tz37_model* m, const char* path) {
     std::u16string fn;
     if (const int st = Text(m, path, "the path", fn); st != TZ37_OK) return st;
     if (m->jg->SaveTempFile(fn)) return TZ37_OK;
-    return Fail(m, TZ37_IO, std::string("cannot write ") + path +
-                                (tz37::FileExist(fn) ? " (left as it was)" : " (removed)"));
+    // The save layer tells what stood under the name and what became of it.
+    std::string cause;
+    switch (platform::LastWriteFailure()) {
+      case platform::TWriteFailure::DiskFull: cause = ": the disk is full"; break;
+      case platform::TWriteFailure::InUse: cause = ": another program holds it open"; break;
+      default: break;
+    }
+    return Fail(m, TZ37_IO, std::string("cannot write ") + path + cause + " (" +
+                                platform::LastSaveFailureNote() + ")");
   });
 }
 

@@ -101,7 +101,9 @@ void TJGdata::S_Area() {
 // The host must never read a half-written stream: the lines are encoded into a file
 // beside the exchange file, a piece at a time so that the encoded stream is never held
 // beside t_Mem, and moved over the exchange file only once they are all on disk. Whatever
-// goes wrong, the file of that name is then deleted, so the host finds no stale records.
+// goes wrong, a file of that name that the save could have replaced is then deleted, so the
+// host finds no stale records; anything else there (a read-only file, a folder, a link, a
+// device) is no file of ours to delete and stays.
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
   if (t_Stream) {
     const std::unique_ptr<zar::AnswerStream> stream = std::move(t_Stream);
@@ -109,7 +111,8 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
     t_MemN = 0;
     t_AttrOpen = false;
     try {
-      if (stream->Path() == fn && stream->Commit(empty)) return true;
+      // "a", "./a" and "/dir/a" are one file: the stream goes where it was begun for.
+      if (platform::SameSaveTarget(stream->Path(), fn) && stream->Commit(empty)) return true;
     } catch (...) {
       // The stream's destructor removes its temporary file when the commit did not.
     }
@@ -125,10 +128,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
       // bad_alloc while encoding included: treated as a failed write.
     }
   }
-  try {
-    if (FileExist(fn)) FileDelete(fn);
-  } catch (...) {
-  }
+  platform::RemoveAfterFailedSave(fn);
   return false;
 }
 

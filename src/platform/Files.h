@@ -36,7 +36,8 @@ class FileReader {
 };
 // Writes the bytes to a temporary file in the same folder and moves it over `path`
 // only when complete, so a reader never sees a half-written file. On failure the
-// temporary file is removed and `path` is left as it was; false is returned.
+// temporary file is removed and `path` is left as it was; false is returned. Only a File
+// (SaveTargetKind) or a missing one is replaced: anything else fails at once, untouched.
 // While another program has `path` or the temporary file open, the move is tried again
 // for up to kInUseWait before the save fails as InUse.
 bool WriteFileAtomic(const std::u16string& path, std::string_view bytes);
@@ -85,9 +86,49 @@ int RemoveLeftoverTemporaries(const std::u16string& path);
 std::u16string ExecutablePath();
 
 // Why the last WriteFileAtomic of this thread failed, as far as the system's error says;
-// None after one that succeeded.
-enum class TWriteFailure { None, NoAccess, DiskFull, InUse, Other };
+// None after one that succeeded. NotAFile: the name is taken by something that is no regular
+// file (a device, a FIFO, a socket, a symbolic link); a folder in the way, a read-only file
+// and one that may not be replaced are NoAccess. NoFolder: the folder is not there.
+enum class TWriteFailure { None, NoAccess, DiskFull, InUse, Other, NotAFile, NoFolder };
 TWriteFailure LastWriteFailure();
+
+// What stands under a name that a save is to replace. A save replaces only a File; it
+// leaves everything else as it is. Links are never followed at the last step: replacing
+// what a link leads to would write outside the folder that the caller named (another
+// folder, another owner, another volume, where the save's temporary file may not be
+// allowed), and deleting it after a failure would remove a file that the caller never
+// named. A link in the folders before the last step is followed as usual.
+enum class TSaveTarget {
+  Missing,       // nothing of that name; the folder is there
+  NoFolder,      // the folder that the name is in is not there (or is no folder)
+  File,          // a regular file that this process may replace
+  ReadOnlyFile,  // a regular file that this process may not write (read-only, protected)
+  Folder,
+  Link,          // a symbolic link (a junction on Windows), whatever it leads to
+  Special,       // a device, a FIFO, a socket
+};
+TSaveTarget SaveTargetKind(const std::u16string& path);
+
+// Whether two names lead to the same place for a save: the same folder (compared by its
+// identity, so "./a", an absolute name or a name through a linked folder all match) and
+// the same name in it (on Windows in any letter case, and a short 8.3 name matches the long
+// one when the file exists).
+bool SameSaveTarget(const std::u16string& a, const std::u16string& b);
+
+// What a failed save left under its name.
+enum class TTargetFate {
+  NotThere,      // there was no file and none was made
+  LeftAsItWas,   // the file or whatever was there stays unchanged
+  Removed,       // the file that the save was to replace is deleted
+};
+// After a failed save of `path`: deletes a regular file of that name, so that no stale
+// content is read as the answer, but only when the save had the right to replace it (a
+// File); a read-only file, a folder, a link, a device stay. Never throws.
+TTargetFate RemoveAfterFailedSave(const std::u16string& path);
+// For a message about this thread's last RemoveAfterFailedSave: what was there and what
+// became of it, in plain English, such as "removed", "left as it was", "a folder, left as
+// it was" or "its folder does not exist; no file was made".
+std::string LastSaveFailureNote();
 
 // How long a save waits for another program to let go of its file.
 inline constexpr std::chrono::milliseconds kInUseWait{2000};

@@ -555,16 +555,25 @@ class TJGdata {
   /// indexer), the replacement is tried again for up to about 2 s; the Escape key is not read
   /// meanwhile. The buffer is not changed.
   ///
+  /// Only a regular file that this process may write is replaced. A folder, a device, a FIFO,
+  /// a socket, a symbolic link or a read-only file under `fn` is refused and left as it was,
+  /// whoever runs the save (root too, who could write or delete it). A link is not followed:
+  /// its target may lie in another folder, where the save's temporary file may not go and
+  /// which the caller never named.
+  ///
   /// After StreamTempFile() it commits the streamed answer instead: the same bytes, the
   /// same replacement, wait and outcomes, with a failure while streaming (a full disk, the
   /// folder gone) reported here as a failed write. The stream then ends: `t_MemN` becomes 0
-  /// and later lines go to `t_Mem` again. A name other than the one streamed to fails: the
-  /// streamed answer is dropped and `fn` deleted as on any failure.
+  /// and later lines go to `t_Mem` again. The file streamed to may be named another way
+  /// ("./ZAR_TEMP.TXT", an absolute name, a name through a linked folder, on Windows
+  /// another letter case): it is the same file. Another file fails: the streamed answer is
+  /// dropped and `fn` treated as on any failure.
   /// @param fn the exchange file, the same name that OpenTempFile() read.
   /// @return true when the whole stream reached the file. On any failure (a missing
-  ///   folder, a file that may not be replaced, a full disk) a file named `fn` is deleted if
-  ///   it exists and can be (so the host finds no stale records), and the result is false.
-  ///   Nothing is shown or raised.
+  ///   folder, a full disk, a file in use beyond the wait) a regular file named `fn` that the
+  ///   save could have replaced is deleted if it can be (so the host finds no stale
+  ///   records), and the result is false; what the save refused (a read-only file, a
+  ///   folder, a link, a device) stays as it was. Nothing is shown or raised.
   bool SaveTempFile(const std::u16string& fn);
   /// Sends the answer straight to the exchange file `fn` instead of `t_Mem`, for a large
   /// drawing: no line is kept as a string, and SaveTempFile(`fn`) writes the same bytes.
@@ -582,8 +591,9 @@ class TJGdata {
   /// @param fn the exchange file, the same name that OpenTempFile() read.
   /// @return true when the answer is streamed. False, with nothing changed, when a stream is
   ///   already open or when the temporary file cannot be made (a missing folder, no right to
-  ///   write, `fn` a folder or a read-only file): the lines then go to `t_Mem` as without
-  ///   the call, and SaveTempFile() writes them and reports its own outcome.
+  ///   write, `fn` something that SaveTempFile() refuses: a folder, a read-only file, a
+  ///   link, a device, a FIFO): the lines then go to `t_Mem` as without the call, and
+  ///   SaveTempFile() writes them and reports its own outcome.
   bool StreamTempFile(const std::u16string& fn);
   /// @}
 
