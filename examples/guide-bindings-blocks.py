@@ -5,7 +5,7 @@ of the other guides answers (the guides are one guide in several languages).
 
 usage: guide-bindings-blocks.py WORK LIBRARY GUIDE...
   LIBRARY: the native shared library (libtz37.so...); the Python blocks import the package
-  in bindings/python, the C# blocks are built with mcs together with bindings/csharp/Tz37.cs
+  in bindings/python, the C# blocks are built with mcs together with bindings/csharp/*.cs
   and run with mono.
 """
 import os
@@ -39,8 +39,10 @@ for guide in map(Path, guides):
                 cmd = [sys.executable, str(src)]
             else:
                 exe = work / f"{name}.exe"
-                p = subprocess.run(["mcs", "-nologo", "-warnaserror", f"-out:{exe}", str(src),
-                                    str(ROOT / "bindings/csharp/Tz37.cs")], capture_output=True)
+                # The 1.4.0 names still compile (obsolete, not errors): a guide may show them.
+                p = subprocess.run(["mcs", "-nologo", "-warnaserror", "-nowarn:618", f"-out:{exe}", str(src)]
+                                   + [str(f) for f in sorted((ROOT / "bindings/csharp").glob("*.cs"))],
+                                   capture_output=True)
                 if p.returncode:
                     print(f"FAIL {name}: does not build\n{p.stdout.decode()}{p.stderr.decode()}")
                     failed += 1

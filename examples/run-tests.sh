@@ -81,7 +81,7 @@ for name in "${examples[@]}"; do
 done
 
 # The C# binding (bindings/csharp) under Mono, against the native shared library of the
-# same tree: its own test, then the C# move and delete-texts through the C++ examples'
+# same tree (its own tests run with dotnet test, bindings/csharp/tests): the C# move and delete-texts through the C++ examples'
 # tests and compared with the C++ builds, byte for byte, on the project's exchange files.
 # The binding's source is compiled into each program; Mono finds libtz37.so of the native
 # install (else of the native build) through LD_LIBRARY_PATH.
@@ -102,17 +102,13 @@ csharp_build() {
   printf '#!/bin/sh\nLD_LIBRARY_PATH="%s" exec mono "$@"\n' "$(dirname "$lib")" >"$mono_run"
   chmod +x "$mono_run"
   local cs="$root/bindings/csharp" ex="$root/bindings/csharp/examples"
+  # The binding is its .cs files (the generated ones included), compiled into each program.
   mkdir -p "$csharp" &&
-    mcs -nologo -warnaserror -target:library -out:"$csharp/Tz37.Net.dll" "$cs/Tz37.cs" &&
-    mcs -nologo -warnaserror -out:"$csharp/binding_test.exe" "$cs/Tz37.cs" "$cs/tests/BindingTest.cs" &&
-    mcs -nologo -warnaserror -out:"$csharp/move.exe" "$cs/Tz37.cs" "$ex/ExampleTool.cs" "$ex/Move.cs" &&
-    mcs -nologo -warnaserror -out:"$csharp/delete-texts.exe" "$cs/Tz37.cs" "$ex/ExampleTool.cs" "$ex/DeleteTexts.cs"
-}
-csharp_binding_test() {
-  rm -rf "$csharp/work" && mkdir -p "$csharp/work" && "$mono_run" "$csharp/binding_test.exe" "$csharp/work"
+    mcs -nologo -warnaserror -target:library -out:"$csharp/Tz37.Net.dll" "$cs"/*.cs &&
+    mcs -nologo -warnaserror -out:"$csharp/move.exe" "$cs"/*.cs "$ex/ExampleTool.cs" "$ex/Move.cs" &&
+    mcs -nologo -warnaserror -out:"$csharp/delete-texts.exe" "$cs"/*.cs "$ex/ExampleTool.cs" "$ex/DeleteTexts.cs"
 }
 if step "C#: build (mcs)" csharp_build; then
-  step "C#: binding test (mono)" csharp_binding_test
   for name in move delete-texts; do
     step "$name: test (C#, mono)" python3 "$root/examples/$name/test.py" "$csharp/$name.exe" "$mono_run"
     [ -x "$work/native/$name/$name" ] &&

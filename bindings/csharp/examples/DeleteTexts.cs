@@ -20,9 +20,9 @@ static class DeleteTextsTool {
 
     using (Model m = t.Read(out exit)) {
       if (m == null) return exit;
-      if (m.CountOf("Text") == 0) return ExampleTool.Done;  // nothing to delete: the file stays
+      if (m.CountOf(EntityKind.Text) == 0) return ExampleTool.Done;  // nothing to delete: the file stays
       if ((exit = t.RefuseBlocks(m)) >= 0) return exit;
-      return t.Replace(m, e => e.Kind != "Text");
+      return t.Replace(m, e => !(e is Text));
     }
   }
 }

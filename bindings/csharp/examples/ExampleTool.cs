@@ -1,6 +1,7 @@
-// What the C# example tools share, as examples/common/ExchangeTool.h for the C++ ones: the
-// exit codes, one-line messages, the exchange file beside the program, the refusal of block
-// insertions and the answer. A tool of your own may copy this file beside its source.
+// What the C# example tools share, as zar::kit::Tool for the C++ ones: the arguments,
+// one-line messages named after the example, and the refusal of block insertions. The
+// exit codes, the exchange file beside the program and the answer come from the binding's
+// Tz37.Kit; a tool of your own needs no copy of this file (Kit.Tell names the program).
 using System;
 using System.IO;
 using System.Text;
@@ -9,11 +10,10 @@ using Tz37;
 namespace Tz37Examples {
 
 class ExampleTool {
-  public const int Done = 0;          // the file was rewritten, or left as it was with nothing to change
-  public const int FileError = 1;     // FILE missing, unreadable or unwritable
-  public const int BadArguments = 2;  // nothing read or written
-  public const int Escape = 3;        // interrupted: the file holds no "hd" and no entity
-  public const int Blocks = 4;        // the selection holds block insertions: the file stays
+  public const int Done = (int)ExitCode.Done;                  // rewritten, or nothing to change
+  public const int FileError = (int)ExitCode.FileError;        // FILE missing, unreadable or unwritable
+  public const int BadArguments = (int)ExitCode.BadArguments;  // nothing read or written
+  public const int Blocks = (int)ExitCode.Refused;             // refused: the file stays as the host wrote it
 
   readonly string name, usage;
   readonly int values;
@@ -51,17 +51,20 @@ class ExampleTool {
       if (File.StartsWith("-", StringComparison.Ordinal))
         return Fail(BadArguments, "unknown option '" + File + "' (usage: " + usage + ")");
     } else {
-      File = Path.Combine(AppDomain.CurrentDomain.BaseDirectory, "ZAR_TEMP.TXT");
+      File = Kit.ExchangePath;
     }
     return -1;
   }
 
-  // Reads FILE; null with the exit code in `exit` when it cannot.
+  // Reads FILE; null with the exit code in `exit` when it cannot. A file that is no
+  // exchange file, or whose text a zero byte cut short, is refused as the C++ kit's Tool
+  // refuses it, in its words.
   public Model Read(out int exit) {
     exit = -1;
+    Model m;
     try {
-      return Model.Open(File);
-    } catch (Tz37Exception e) {
+      m = Model.Open(File, OpenOptions.Any);
+    } catch (IOException e) {
       exit = Fail(FileError, e.Message);
       return null;
     } catch (ArgumentException) {
@@ -69,6 +72,16 @@ class ExampleTool {
       exit = Fail(FileError, "cannot read " + File + ": the name cannot be given as UTF-8");
       return null;
     }
+    ReadInfo r = m.ReadInfo;
+    if (r.Cut)
+      exit = Fail(Blocks, File + " is damaged: its text ends at a zero byte after line " + r.Lines +
+                              ", so the rest of the selection was not read; it is left as it was");
+    else if (!r.Exchange)
+      exit = Fail(Blocks, File + " is no exchange file written by the host (no header, " + r.Skipped +
+                              " line(s) that are no record): it is left as it was");
+    if (exit < 0) return m;
+    m.Dispose();
+    return null;
   }
 
   // The library never sends block insertions, and after "hd" what becomes of the selected
@@ -79,21 +92,20 @@ class ExampleTool {
                             " block insertion(s), which cannot be sent back: " + File + " is left as it was");
   }
 
-  // Replaces the selection with the entities that `keep` chooses, saved over FILE. Saved
-  // after Escape too: the host then finds no "hd" and no stale records.
+  // Replaces the selection with the entities that `keep` chooses, streamed to FILE and
+  // saved over it.
   public int Replace(Model m, Func<Entity, bool> keep) {
     try {
       m.StreamTo(File);  // a large selection is never held as lines
-    } catch (Tz37Exception) {
+    } catch (IOException) {
       // No temporary file beside it: the lines are kept, and Save says why.
     }
-    bool done = m.Replace(keep);
+    m.Replace(keep);
     try {
       m.Save(File);
-    } catch (Tz37Exception e) {
+    } catch (IOException e) {
       return Fail(FileError, e.Message);
     }
-    if (!done) return Fail(Escape, "interrupted with Escape: no entity was written");
     return Done;
   }
 
