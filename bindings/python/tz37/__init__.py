@@ -22,7 +22,7 @@ from contextlib import contextmanager
 from pathlib import Path
 from typing import Any, Callable, Dict, Iterator, List, Optional, Sequence, Tuple, Union
 
-__version__ = "1.4.0"
+__version__ = "1.5.0"
 __all__ = ["Error", "Model", "Entity", "Attributes", "open", "from_bytes", "load_library",
            "library_version", "read_number", "parse_number", "KINDS", "__version__"]
 
