@@ -146,7 +146,10 @@ def test_the_builder_adds_every_kind_and_polylines(tmp_path):
 
 
 def test_version_and_the_library_search():
-    assert tz37.__version__ == tz37.library_version() == "1.4.0"
+    # One version everywhere: the CMake project's.
+    cmake = (ROOT / "CMakeLists.txt").read_text(encoding="utf-8")
+    version = cmake.split("project(tz37 VERSION ", 1)[1].split()[0]
+    assert tz37.__version__ == tz37.library_version() == version
     with pytest.raises(tz37.Error, match="nowhere"):
         tz37.load_library("/nowhere/libtz37.so.1")
     env = dict(os.environ, TZ37_LIBRARY="/nowhere/libtz37.so.1", LD_LIBRARY_PATH="")
