@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The NuGet package Tz37.Net as a C# author uses it, from outside the tree:
 #   1. this folder's project takes Tz37.Net from dist/ as a local package source (nuget.config)
-#      and builds the binding's example tools move and delete-texts, and a tool that prints
-#      the versions the package carries, with `dotnet build`; on Linux each runs with
-#      libtz37.so from the package, no LD_LIBRARY_PATH; the versions are the CMake project's
-#      and the tools give, run for run, what the C++ examples give (exit code, output, bytes);
+#      and builds a tool that prints the versions the package carries (`dotnet build`), and
+#      the binding's example tools move and delete-texts (`dotnet publish`); on Linux each
+#      runs with libtz37.so from the package, no LD_LIBRARY_PATH; the versions are the CMake
+#      project's and the tools pass the C++ examples' tests and give, run for run, what the
+#      C++ examples give (exit code, output, bytes);
+#      a .NET Framework 4.8 build of the version tool gets tz37.dll beside it;
 #   2. a self-contained win-x64 `dotnet publish` of the same tools, copied into a folder
 #      with a space and Japanese in its path, run under Wine: the same comparison with the
 #      C++ examples' Windows builds, also under Wine (on Windows both end a message with
@@ -55,12 +57,26 @@ versions() {
   [ "$got" = "$(printf '%s.0\n%s\n%s' "$version" "$version" "$version")" ]
 }
 step "version: build" build version && step "version: assembly and library say $version" versions
+# .NET Framework takes no native file from runtimes/: the package's build step copies tz37.dll.
+framework_dll() {
+  build framework &&
+    cmp "$work/bin/framework/Release/net48/tz37.dll" "$NUGET_PACKAGES/tz37.net/$version/runtimes/win-x64/native/tz37.dll"
+}
+step ".NET Framework 4.8: tz37.dll beside the program" framework_dll
 
+# On Linux as one file that needs the installed .NET runtime (a framework-dependent single
+# file, with libtz37.so inside): the C++ examples' test copies the program alone elsewhere.
+linux_publish() {
+  dotnet publish "$project" -c Release --nologo -r linux-x64 --self-contained false \
+    -p:PublishSingleFile=true -p:IncludeNativeLibrariesForSelfExtract=true \
+    -p:Tz37Tool="$1" -p:Tz37Version="$version" -o "$work/publish/linux/$1"
+}
 for tool in move delete-texts; do
-  if step "$tool: build against the package" build "$tool"; then
-    step "$tool: the C++ example's test (Linux)" linux_env python3 "examples/$tool/test.py" "$(bin "$tool")"
+  if step "$tool: built against the package, published for linux-x64" linux_publish "$tool"; then
+    linux="$work/publish/linux/$tool/$tool"
+    step "$tool: the C++ example's test (Linux)" linux_env python3 "examples/$tool/test.py" "$linux"
     step "$tool: the C++ example's bytes (Linux)" linux_env python3 bindings/csharp/same_bytes.py \
-      "$tool" "$examples/$tool/$tool" "$(bin "$tool")"
+      "$tool" "$examples/$tool/$tool" "$linux"
   fi
 done
 
