@@ -7,7 +7,8 @@ export DEBIAN_FRONTEND=noninteractive
 pkgs=(cmake g++ make googletest libgtest-dev libbenchmark-dev
       g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool x11-apps imagemagick
       fonts-noto-cjk locales python3 hyperfine clang pkgconf doxygen
-      python3-pytest python3-setuptools python3-pip python3-venv mono-mcs mono-runtime)
+      python3-pytest python3-setuptools python3-pip python3-venv mono-mcs mono-runtime
+      librsvg2-bin)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

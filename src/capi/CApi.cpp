@@ -27,14 +27,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "capi/Model.h"
 #include "capi/Utf8.h"
 #include "exchange/ZarKindTable.h"
-
-struct tz37_model {
-  std::unique_ptr<TJGdata> jg = std::make_unique<TJGdata>();
-  std::string error;  // the last failure's message
-  std::string out;    // the last string handed out
-};
 
 namespace {
 
