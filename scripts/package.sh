@@ -26,7 +26,9 @@ if cmake --build --preset windows --target help | grep -qE '(^|[ .])tz37[-_]cli(
 fi
 cmake --build --preset windows --target tz37 tz37_capi $cli_target
 # The Linux library of the wheel and the package: the library alone, in Release, stripped.
+# No build folder in the objects, as for Windows.
 cmake -S . -B build/linux-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+  -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$PWD=. -ffile-prefix-map=$PWD/build/linux-release=build" \
   -DCMAKE_SHARED_LINKER_FLAGS_RELEASE=-s -DTZ37_BUILD_TESTS=OFF -DTZ37_BUILD_BENCH=OFF \
   -DTZ37_BUILD_APP=OFF >/dev/null
 cmake --build build/linux-release --target tz37_capi -j2

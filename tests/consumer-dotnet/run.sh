@@ -103,7 +103,10 @@ start_wine() {
     mkdir -p "$WINEPREFIX"
     LANG=ja_JP.UTF-8 wineboot -i && wineserver -w
   fi
-  wineserver -p
+  wineserver -p &&
+    # Wine's own services start with the first program and outlive it: started here, they
+    # hold no pipe of a test that reads a program's output to its end.
+    LANG=ja_JP.UTF-8 wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 stop_wine() { WINEPREFIX="$work/wineprefix" wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
