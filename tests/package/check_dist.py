@@ -163,11 +163,11 @@ def run_installed_wheel(c, wheel, version, examples):
                                capture_output=True, text=True, env=env, cwd=tmp)
             c.check(p.returncode == 0 and " 0 failed" in p.stdout,
                     f"{script} from the wheel fails the C++ example's test:\n{p.stdout[-3000:]}{p.stderr[-2000:]}")
-            cpp = Path(examples, name, name) if examples else None
+            cpp = Path(examples, name, name).resolve() if examples else None
             if cpp and cpp.exists():
                 p = subprocess.run([PYTHON, str(ROOT / "bindings" / "csharp" / "same_bytes.py"), name,
                                     str(cpp), str(tool), py], capture_output=True, text=True, env=env, cwd=tmp)
-                c.check(p.returncode == 0, f"{script} from the wheel and the C++ {name} differ:\n{p.stdout[-3000:]}")
+                c.check(p.returncode == 0, f"{script} from the wheel and the C++ {name} differ:\n{p.stdout[-3000:]}{p.stderr[-2000:]}")
                 print(p.stdout.strip().splitlines()[-1] if p.stdout.strip() else "")
             elif examples:
                 c.check(False, f"the C++ example {cpp} is not built")
@@ -217,7 +217,7 @@ def main():
     ap.add_argument("--no-install", action="store_true", help="the contents only")
     args = ap.parse_args()
     version = project_version()
-    dist = Path(args.dist)
+    dist = Path(args.dist).resolve()
     c = Checks()
     for platform in ("linux_x86_64", "win_amd64"):
         check_wheel(c, dist / f"tz37-{version}-py3-none-{platform}.whl", version, platform)
