@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release of a commit (default: the one checked out) twice, from two clones at
-# different paths, and fails on any difference in tz37.exe, tz37.dll, the zip or SHA256SUMS.
+# different paths, and fails on any difference in tz37.exe, tz37.dll, libtz37.so.1, the Python
+# wheels, the assembly Tz37.Net.dll and its NuGet package, the zip or SHA256SUMS.
 # Uncommitted changes are not part of it: a release is made from a commit. Prints both
 # SHA256SUMS, which a published SHA256SUMS of that commit must equal.
 # Usage: scripts/check-reproducible.sh [COMMIT]
@@ -22,8 +23,12 @@ for clone in "$first" "$second"; do
 done
 
 zip=$(awk '{print $2}' "$first/dist/SHA256SUMS")
+version=$(sed -n 's/^project(tz37 VERSION \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' "$first/CMakeLists.txt")
 rc=0
-for f in build/windows/src/tz37.exe build/windows/src/capi/tz37.dll "dist/$zip" dist/SHA256SUMS; do
+for f in build/windows/src/tz37.exe build/windows/src/capi/tz37.dll build/linux-release/src/capi/libtz37.so.1 \
+  "dist/tz37-$version-py3-none-win_amd64.whl" "dist/tz37-$version-py3-none-linux_x86_64.whl" \
+  bindings/csharp/bin/Release/netstandard2.0/Tz37.Net.dll "dist/Tz37.Net.$version.nupkg" \
+  "dist/$zip" dist/SHA256SUMS; do
   if cmp "$first/$f" "$second/$f"; then
     echo "same bytes: $f"
   else

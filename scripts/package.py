@@ -7,7 +7,12 @@ CHANGES.txt. The text files are kept in the repository as UTF-8 with LF; in the 
 UTF-8 with a byte-order mark and CR LF, which every Notepad still in use opens correctly.
 The library for tool authors lies apart in sdk/, so that users of tz37.exe can pass it by:
 tz37.dll, its MinGW import library libtz37.dll.a, tz37.def (its exports, for Visual C++'s
-`lib /def:tz37.def /machine:x64`) and include/tz37/tz37.h as in the repository.
+`lib /def:tz37.def /machine:x64`) and include/tz37/tz37.h as in the repository; the Python
+wheels in sdk/python/ and the NuGet package Tz37.Net in sdk/nuget/ (a folder to name as a
+local package source), as scripts/build-wheels.py and scripts/pack-nuget.sh made them;
+tz37-cli.exe, the command-line tool for authors, when the build makes it; and README-ja.txt
+and README-en.txt, which say which file serves which language (from sdk/ of the repository,
+with @VERSION@ replaced by the version, as Windows text).
 """
 import argparse
 import hashlib
@@ -108,6 +113,38 @@ def dll_exports(data):
     return found
 
 
+def sdk_readmes(version):
+    """sdk/README-*.txt of the repository, with the version put in, as Windows text."""
+    found = []
+    for lang in ("ja", "en"):
+        src = f"sdk/README-{lang}.txt"
+        with open(os.path.join(REPO, src), "rb") as f:
+            text = f.read().replace(b"@VERSION@", version.encode("ascii"))
+        found.append((src, windows_text(text, src)))
+    return found
+
+
+def sdk_packages(version, wheels, nupkg, cli):
+    """The wheels, the NuGet package and tz37-cli.exe, each checked for the version."""
+    found = []
+    for path in wheels:
+        name = os.path.basename(path)
+        if not re.fullmatch(rf"tz37-{re.escape(version)}-py3-none-(win_amd64|linux_x86_64)\.whl", name):
+            raise PackageError(f"{name}: no wheel of tz37 {version}")
+        with open(path, "rb") as f:
+            found.append((f"sdk/python/{name}", f.read()))
+    if nupkg:
+        name = os.path.basename(nupkg)
+        if name != f"Tz37.Net.{version}.nupkg":
+            raise PackageError(f"{name}: not Tz37.Net.{version}.nupkg")
+        with open(nupkg, "rb") as f:
+            found.append((f"sdk/nuget/{name}", f.read()))
+    if cli:
+        with open(cli, "rb") as f:
+            found.append(("sdk/tz37-cli.exe", f.read()))
+    return found
+
+
 def sdk_members(dll, implib):
     """The library for tool authors, in sdk/."""
     with open(dll, "rb") as f:
@@ -139,6 +176,9 @@ def main():
     ap.add_argument("--exe", required=True, help="the built tz37.exe (Release)")
     ap.add_argument("--dll", required=True, help="the built tz37.dll (Release, stripped)")
     ap.add_argument("--implib", required=True, help="its import library libtz37.dll.a")
+    ap.add_argument("--wheel", action="append", default=[], help="a wheel for sdk/python/ (repeatable)")
+    ap.add_argument("--nupkg", help="the NuGet package Tz37.Net for sdk/nuget/")
+    ap.add_argument("--cli", help="the built tz37-cli.exe, the command-line tool for authors")
     ap.add_argument("--out", default=os.path.join(REPO, "dist"), help="output folder (default: dist)")
     args = ap.parse_args()
     try:
@@ -152,6 +192,8 @@ def main():
             members.append((name, texts[name]))
         check_versions(version, texts)
         members += sdk_members(args.dll, args.implib)
+        members += sdk_readmes(version)
+        members += sdk_packages(version, sorted(args.wheel), args.nupkg, args.cli)
     except (OSError, PackageError) as e:
         print(f"package: {e}", file=sys.stderr)
         return 1

@@ -5,7 +5,11 @@
 # installs; the Python package and its example tools; the Windows build's unit tests and
 # end-to-end tests under Wine, the latter driving the tz37.exe taken out of the release zip,
 # the file users download; then the exchange library as a package, built into an outside
-# tool four ways (tests/consumer/run.sh); and
+# tool four ways (tests/consumer/run.sh); the packages for authors: the Python wheels checked
+# and installed into a fresh venv, the example tools run from it (tests/package/check_dist.py),
+# the C# binding's xunit tests (dotnet test), and the NuGet package used by a C# project
+# outside the tree, on Linux and, published for win-x64, under Wine
+# (tests/consumer-dotnet/run.sh); and
 # the unit, end-to-end and outside-tool tests once more from a copy of the tree in a folder
 # with a space and Japanese in its path (scripts/test-odd-path.sh).
 set -euo pipefail
@@ -51,6 +55,22 @@ TZ37_LIBRARY="$PWD/build/native/src/capi/libtz37.so.1" "$py" -m pytest -q -p no:
 [ "$python_rc" -ne 5 ] || echo "Python package: pytest collected no test"
 [ "$python_rc" -eq 0 ] || echo "Python package: some tests failed (pytest exit $python_rc)"
 
+# The C# binding's own tests, with xunit, when its test project is there.
+dotnet_rc=0
+for proj in bindings/csharp/tests/*.csproj; do
+  [ -f "$proj" ] || continue
+  DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 dotnet test "$proj" --nologo || dotnet_rc=$?
+done
+[ "$dotnet_rc" -eq 0 ] || echo "C# binding: dotnet test failed (exit $dotnet_rc)"
+
+# The wheels and the NuGet package as authors get them, against the C++ examples just built.
+dist_rc=0
+python3 tests/package/check_dist.py dist --examples build/examples/native || dist_rc=$?
+[ "$dist_rc" -eq 0 ] || echo "wheels and NuGet package: the check failed (exit $dist_rc)"
+consumer_dotnet_rc=0
+tests/consumer-dotnet/run.sh || consumer_dotnet_rc=$?
+[ "$consumer_dotnet_rc" -eq 0 ] || echo "NuGet package: the outside C# tools failed (exit $consumer_dotnet_rc)"
+
 windows_rc=0
 TZ37_EXE="$unpacked/tz37.exe" ctest --preset windows || windows_rc=$?
 
@@ -65,4 +85,5 @@ scripts/test-odd-path.sh || odd_path_rc=$?
 [ "$native_rc" -eq 0 ] && [ "$package_rc" -eq 0 ] && [ "$repro_rc" -eq 0 ] &&
   [ "$examples_rc" -eq 0 ] && [ "$windows_rc" -eq 0 ] && [ "$odd_path_rc" -eq 0 ] &&
   [ "$consumer_rc" -eq 0 ] && [ "$python_rc" -eq 0 ] &&
-  [ "$docs_rc" -eq 0 ]
+  [ "$docs_rc" -eq 0 ] && [ "$dotnet_rc" -eq 0 ] && [ "$dist_rc" -eq 0 ] &&
+  [ "$consumer_dotnet_rc" -eq 0 ]

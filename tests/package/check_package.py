@@ -22,12 +22,18 @@
   that needs no MinGW run-time DLL (its imports checked against the same list, plus the
   functions of DLL_EXTRA) and exports exactly the functions that tz37.h declares, all tz37_*;
   libtz37.dll.a, its import library; tz37.def, listing those exports; and
-  include/tz37/tz37.h as in the repository.
+  include/tz37/tz37.h as in the repository; README-ja.txt and README-en.txt as sdk/ of the
+  repository says them (the version put in for @VERSION@), in the Notepad form; the wheels
+  python/tz37-<version>-py3-none-{win_amd64,linux_x86_64}.whl and the NuGet package
+  nuget/Tz37.Net.<version>.nupkg, byte for byte those in the zip's folder when they lie
+  there (tests/package/check_dist.py checks them), the Windows ones with this very
+  tz37.dll inside; and tz37-cli.exe, a 64-bit console program, once the build defines it.
 
 Usage: check_package.py dist/tz37-<version>-win-x64.zip
        check_package.py --guides README-ja.txt README-en.txt   (the chapter check alone)
 """
 import hashlib
+import io
 import os
 import re
 import struct
@@ -114,7 +120,28 @@ DLL_EXTRA = {
         strftime strxfrm towlower towupper wcscat wcscmp wcscoll wcscpy wcsftime wcsxfrm""",
 }
 DLL_EXTRA = {dll.lower(): set(names.split()) for dll, names in DLL_EXTRA.items()}
-SDK_FILES = ["sdk/tz37.dll", "sdk/libtz37.dll.a", "sdk/tz37.def", "sdk/include/tz37/tz37.h"]
+SDK_FILES = ["sdk/tz37.dll", "sdk/libtz37.dll.a", "sdk/tz37.def", "sdk/include/tz37/tz37.h",
+             "sdk/README-ja.txt", "sdk/README-en.txt"]
+
+
+def sdk_packages(version):
+    """The packages for each language in sdk/, and tz37-cli.exe when the build has it."""
+    v = ".".join(map(str, version))
+    names = [f"sdk/python/tz37-{v}-py3-none-win_amd64.whl", f"sdk/python/tz37-{v}-py3-none-linux_x86_64.whl",
+             f"sdk/nuget/Tz37.Net.{v}.nupkg"]
+    if cli_is_built():
+        names.append("sdk/tz37-cli.exe")
+    return names
+
+
+def cli_is_built():
+    """Whether the CMake project defines the command-line tool for authors."""
+    for folder, _, files in os.walk(os.path.join(REPO, "src")):
+        if "CMakeLists.txt" in files:
+            with open(os.path.join(folder, "CMakeLists.txt"), encoding="utf-8") as f:
+                if re.search(r"\btz37[-_]cli\b", f.read()):
+                    return True
+    return False
 
 
 class Problems(list):
@@ -481,6 +508,45 @@ def check_sdk(members, problems):
                        "sdk/libtz37.dll.a is no import library of tz37.dll")
 
 
+def check_sdk_packages(members, dist, version, problems):
+    """The READMEs for authors, the wheels, the NuGet package and tz37-cli.exe in sdk/."""
+    for lang in ("ja", "en"):
+        name = f"sdk/README-{lang}.txt"
+        if name not in members:
+            continue
+        text = check_text(name, members[name], problems)
+        with open(os.path.join(REPO, name), encoding="utf-8") as f:
+            source = f.read().replace("@VERSION@", version)
+        problems.check(text == source, f"{name} does not say what {name} of the repository says")
+        # Each file of the folder is named where it is said which language it serves.
+        for other in members:
+            if text and other.startswith("sdk/") and not other.startswith("sdk/README-"):
+                problems.check(other[len("sdk/"):] in text, f"{name} does not name {other[len('sdk/'):]}")
+    dll = members.get("sdk/tz37.dll")
+    for name, data in members.items():
+        if not name.startswith(("sdk/python/", "sdk/nuget/")):
+            continue
+        beside = os.path.join(dist, os.path.basename(name))
+        if os.path.exists(beside):
+            with open(beside, "rb") as f:
+                problems.check(f.read() == data, f"{name} differs from {beside}")
+        try:
+            with zipfile.ZipFile(io.BytesIO(data)) as z:
+                inner = {"win_amd64": "tz37/tz37.dll"}.get(name.rsplit("-", 1)[-1][:-4]) or \
+                    ("runtimes/win-x64/native/tz37.dll" if name.endswith(".nupkg") else None)
+                if inner and dll is not None:
+                    problems.check(z.read(inner) == dll, f"{name}: {inner} is not sdk/tz37.dll")
+        except (zipfile.BadZipFile, KeyError) as e:
+            problems.append(f"{name}: {e}")
+    if "sdk/tz37-cli.exe" in members:
+        try:
+            pe = PeImage(members["sdk/tz37-cli.exe"])
+            problems.check(pe.machine == 0x8664 and pe.subsystem == 3,
+                           "sdk/tz37-cli.exe is no 64-bit console program")
+        except (ValueError, struct.error) as e:
+            problems.append(f"sdk/tz37-cli.exe cannot be read as a Windows program: {e}")
+
+
 def main():
     if len(sys.argv) >= 3 and sys.argv[1] == "--guides":
         guides = {}
@@ -510,7 +576,7 @@ def main():
         for i in infos:
             print(f"  {i.file_size:9}  {i.filename}")
         names = [i.filename for i in infos]
-        wanted = ["tz37.exe", *TEXT_SOURCES, *SDK_FILES]
+        wanted = ["tz37.exe", *TEXT_SOURCES, *SDK_FILES, *sdk_packages(version)]
         problems.check(sorted(names) == sorted(wanted), f"zip holds {names}, expected {wanted}")
         members = {n: z.read(n) for n in names if n in wanted}
 
@@ -543,6 +609,7 @@ def main():
             problems.append(f"tz37.exe cannot be read as a Windows program: {e}")
 
     check_sdk(members, problems)
+    check_sdk_packages(members, os.path.dirname(zip_path), text_version, problems)
 
     if problems:
         print("package check FAILED:\n  " + "\n  ".join(problems))

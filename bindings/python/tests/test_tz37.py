@@ -147,8 +147,10 @@ def test_the_builder_adds_every_kind_and_polylines(tmp_path):
 
 
 def test_version_and_the_library_search():
-    assert tz37.__version__ == "1.5.0"
-    assert re.fullmatch(r"\d+\.\d+\.\d+", tz37.library_version())
+    # One version everywhere: the CMake project's.
+    cmake = (ROOT / "CMakeLists.txt").read_text(encoding="utf-8")
+    version = cmake.split("project(tz37 VERSION ", 1)[1].split()[0]
+    assert tz37.__version__ == tz37.library_version() == version
     with pytest.raises(OSError, match="nowhere") as e:
         tz37.load_library("/nowhere/libtz37.so.1")
     assert isinstance(e.value, tz37.Error)
