@@ -1201,6 +1201,83 @@ TEST(ReaderFile, LineBreaksAndTheEndOfText) {
   }
 }
 
+// What the read passed over, and whether the text is one the host wrote.
+TEST(ReaderReport, CountsWhatWasPassedOverAndTellsAnExchangeFile) {
+  const std::string header = "file=C:\\a b.zar\r\nhk 0\r\nhzs 420 297\r\nlg0\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    int32_t lines, skipped;
+    bool header, cut, exchange;
+    int32_t entities;
+  } rows[] = {
+      {"the host's file", header + "ci 1 1 1\r\n", 5, 0, true, false, true, 1},
+      {"a newer host's records", header + "hxyz 1 2\r\nqq\r\nci 1 1 1\r\n", 7, 2, true, false,
+       true, 1},
+      {"odd spacing", "hk 0\r\n  ci\t1  1 1 \r\n\r\n \t \r\nci 2 2 2", 5, 1, true, false, true, 1},
+      {"a header value missing", "hzs 420\r\nhs 1 1 1\r\nci 1 1 1\r\n", 3, 1, true, false, true,
+       2},
+      {"a README", "# tz37\r\n\r\nThis tool changes the colour.\r\nRun it from the host.\r\n"
+                   "make build test run\r\n",
+       5, 2, false, false, false, 1},
+      {"plain text", "hello\r\nworld\r\n", 2, 2, false, false, false, 0},
+      {"built by a tool", "lg0\r\nly1\r\nci 1 1 1\r\n", 3, 0, false, false, true, 1},
+      {"empty", "", 0, 0, false, false, true, 0},
+      {"empty lines only", "\r\n  \r\n\t\r\n", 3, 0, false, false, true, 0},
+      {"cut at a zero byte", Bytes("hk 0\r\nci 1 1 1\r\n\0ci 2 2 2\r\n"), 2, 0, true, true, true,
+       1},
+      {"cut inside a line", Bytes("\xEF\xBB\xBFhk 0\r\nci 1 1 1\r\nci 2\0 2 2\r\n"), 3, 1, true,
+       true, true, 1},
+      {"a zero byte at the very start", Bytes("\0hk 0\r\nci 1 1 1\r\n"), 0, 0, false, true, true,
+       0},
+  };
+  tztest::ScratchDir dir;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    // UTF-8 and ANSI are read in pieces, UTF-16 whole: each must tell the same.
+    std::u16string wide;
+    for (const char c : r.bytes) wide += char16_t(static_cast<unsigned char>(c));
+    std::string utf16 = "\xFF\xFE";
+    if (r.bytes.starts_with("\xEF\xBB\xBF")) wide.erase(0, 3);
+    for (const char16_t c : wide) {
+      utf16 += char(c & 0xFF);
+      utf16 += char(c >> 8);
+    }
+    for (const std::string& bytes : {r.bytes, utf16}) {
+      tztest::WriteBytes(dir.path() / "ZAR_TEMP.TXT", bytes);
+      TJGdata jg;
+      EXPECT_TRUE(jg.OpenTempFile(dir.file("ZAR_TEMP.TXT")));
+      const zar::ReadReport& rep = jg.LastRead();
+      EXPECT_EQ(r.lines, rep.lines);
+      EXPECT_EQ(r.skipped, rep.skipped);
+      EXPECT_EQ(r.header, rep.header);
+      EXPECT_EQ(r.cut, rep.cut);
+      EXPECT_EQ(r.exchange, zar::LooksLikeExchangeFile(rep));
+      EXPECT_EQ(r.entities, jg.EntN);
+    }
+  }
+}
+
+TEST(ReaderReport, EveryReadStartsAfresh) {
+  tztest::ScratchDir dir;
+  tztest::WriteBytes(dir.path() / "cut.zar", Bytes("hk 0\r\nqq\r\n\0ci 2 2 2\r\n"));
+  tztest::WriteBytes(dir.path() / "tool.zar", "ci 1 1 1\r\n");
+  TJGdata jg;
+  ASSERT_TRUE(jg.OpenTempFile(dir.file("cut.zar")));
+  EXPECT_TRUE(jg.LastRead().cut);
+  ASSERT_TRUE(jg.OpenTempFile(dir.file("tool.zar")));
+  EXPECT_EQ(1, jg.LastRead().lines);
+  EXPECT_EQ(0, jg.LastRead().skipped);
+  EXPECT_FALSE(jg.LastRead().header);
+  EXPECT_FALSE(jg.LastRead().cut);
+  EXPECT_FALSE(jg.OpenTempFile(dir.file("missing.zar")));
+  EXPECT_EQ(0, jg.LastRead().lines);
+  ASSERT_TRUE(jg.OpenTempFile(dir.file("cut.zar")));
+  jg.DataInit();
+  EXPECT_EQ(0, jg.LastRead().lines);
+  EXPECT_FALSE(jg.LastRead().cut);
+}
+
 TEST(ReaderFile, MissingFileOrFolderReadsNothing) {
   tztest::ScratchDir dir;
   fs::create_directory(dir.path() / "ZAR_TEMP.TXT");

@@ -520,6 +520,73 @@ TEST(ReEmitEscape, SecondPassPollsOncePerPolylineNumberUsedOrNot) {
   EXPECT_EQ(all.lines, r.lines);
 }
 
+// --- The abort check ------------------------------------------------------------------------
+
+TEST(ReEmitAbortCheck, ReplacesTheEscapeKeyOrSwitchesItOff) {
+  enum class Check { Default, AbortAtSecondAsk, Never, None };
+  const struct {
+    Check check;
+    bool completed;
+    int32_t asked;       // asks of the custom check
+    int32_t escPolls;    // polls of the Escape key, which is down at the first one
+  } rows[] = {
+      {Check::Default, false, 0, 1},
+      {Check::AbortAtSecondAsk, false, 2, 0},
+      {Check::Never, true, 3, 0},
+      {Check::None, true, 0, 0},
+  };
+  for (const bool grouped : {false, true}) {
+    for (const auto& r : rows) {
+      SCOPED_TRACE(testing::Message() << "check " << int(r.check) << ", grouped " << grouped);
+      TJGdata j;
+      Points(j, 250);
+      int32_t asked = 0;
+      if (r.check == Check::AbortAtSecondAsk) j.SetAbortCheck([&] { return ++asked == 2; });
+      if (r.check == Check::Never) j.SetAbortCheck([&] { return ++asked < 0; });
+      if (r.check == Check::None) j.SetAbortCheck(nullptr);
+      j.DataInit();  // keeps the check
+      Points(j, 250);
+      j.S_Init();
+      j.SendMem(u"hd");
+      EscScript esc;
+      esc.downAt = 1;
+      bool completed = false;
+      {
+        EscGuard g(esc);
+        const auto all = [](int32_t) { return true; };
+        completed = grouped ? j.S_EntIfp(all) : j.S_EntIf(all);
+      }
+      EXPECT_EQ(r.completed, completed);
+      EXPECT_EQ(r.asked, asked);
+      EXPECT_EQ(r.escPolls, esc.polls);
+      const Lines lines = tztest::SentLines(j);
+      if (r.completed) {
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ("hd", lines.front());
+        EXPECT_EQ(250, std::count_if(lines.begin(), lines.end(),
+                                     [](const std::string& l) { return l.starts_with("pt "); }));
+      } else {
+        EXPECT_EQ((Lines{"lg0", "ly0"}), lines);
+      }
+    }
+  }
+}
+
+TEST(ReEmitAbortCheck, InterruptsTheUnfilteredSendsAndIsAskedOnItsOwn) {
+  TJGdata j;
+  Points(j, 150);
+  int32_t asked = 0;
+  j.SetAbortCheck([&] { return ++asked == 2; });
+  j.S_Init();
+  j.S_EntAllp();
+  EXPECT_EQ(2, asked);
+  EXPECT_EQ((Lines{"lg0", "ly0"}), tztest::SentLines(j));
+  EXPECT_FALSE(j.AbortRequested());  // the third ask, made by hand
+  EXPECT_EQ(3, asked);
+  j.SetAbortCheck({});
+  EXPECT_FALSE(j.AbortRequested());
+}
+
 // --- The linear S_EntAllp against the plain walk -----------------------------------------
 
 // A model of every kind with changing attributes; lines get polyline numbers with gaps,

@@ -6,6 +6,7 @@
 #include "exchange/ZarKindTable.h"
 #include "exchange/ZarRanges.h"
 #include "exchange/ZarStream.h"
+#include <tz37/util/MyFunc.h>
 
 namespace {
 
@@ -27,10 +28,14 @@ void ReleaseEntities(TJGdata& j) {
 
 }  // namespace
 
-TJGdata::TJGdata() {
+TJGdata::TJGdata() : t_AbortCheck([] { return tz37::EscPressed(); }) {
   RGB.fill(0);
   DataInit();
 }
+
+void TJGdata::SetAbortCheck(std::function<bool()> check) { t_AbortCheck = std::move(check); }
+
+bool TJGdata::AbortRequested() const { return t_AbortCheck && t_AbortCheck(); }
 
 TJGdata::~TJGdata() { DataFree(); }
 
@@ -45,6 +50,7 @@ void TJGdata::DataInit() {
   a_CrvFl = false;
 
   MojiCode = false;
+  r_Report = {};
   Jikukaku = 0.0;
   ZumenFile.clear();
   LGrpScale.fill(1.0);

@@ -7,9 +7,6 @@
 #include <vector>
 
 #include "exchange/ZarRules.h"
-#include <tz37/util/MyFunc.h>
-
-using namespace tz37;
 
 namespace zar {
 
@@ -265,18 +262,18 @@ std::span<const TZarEntNo> ModelIndex(const TJGdata& jg) {
 
 namespace {
 
-WalkPolicy ReEmitPolicy(const Overrides& over, Framing framing) {
+WalkPolicy ReEmitPolicy(const TJGdata& jg, const Overrides& over, Framing framing) {
   WalkPolicy p;
   p.over = over;
   p.framing = framing;
-  p.abort = [](int32_t, int32_t) { return EscPressed(); };
+  p.abort = [&jg](int32_t, int32_t) { return jg.AbortRequested(); };
   return p;
 }
 
 // Returns true when aborted.
 bool ReEmit(TJGdata& jg, const Overrides& over, Framing framing,
             std::span<const TZarEntNo> index) {
-  const WalkPolicy p = ReEmitPolicy(over, framing);
+  const WalkPolicy p = ReEmitPolicy(jg, over, framing);
   return EntityWalk(jg, p, index).Run();
 }
 
@@ -292,7 +289,7 @@ bool ReEmitIf(TJGdata& jg, const std::function<bool(int32_t)>& keep, const Overr
 void ReEmitOne(TJGdata& jg, int32_t i, const Overrides& over, Framing framing) {
   const std::span<const TZarEntNo> all = ModelIndex(jg);
   if (i < 0 || static_cast<size_t>(i) >= all.size()) return;
-  WalkPolicy p = ReEmitPolicy(over, framing);
+  WalkPolicy p = ReEmitPolicy(jg, over, framing);
   p.abort = nullptr;
   EntityWalk walk(jg, p, all);
   if (framing == Framing::Grouped) {

@@ -235,6 +235,7 @@ void ReadWhole(TJGdata& j, std::string_view bytes) {
   zar::RecordReader reader(j);
   std::u16string_view line;
   while (lines.Next(line)) reader.ParseTempLine(line);
+  reader.EndOfText(lines.Cut());
 }
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -308,6 +309,7 @@ PieceRead ReadInPieces(TJGdata& j, const std::u16string& fn) {
     std::u16string_view line;
     while (lines.Next(line)) reader.ParseTempLine(line);
   }
+  reader.EndOfText(pieces.Cut());
   return pieces.Failed() ? PieceRead::Failed : PieceRead::Read;
 }
 
@@ -315,6 +317,7 @@ PieceRead ReadInPieces(TJGdata& j, const std::u16string& fn) {
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
   MojiCode = false;
+  r_Report = {};
   bool read = false;
   try {
     if (FileExist(fn)) {
@@ -350,12 +353,34 @@ double RecordReader::FldNum(int32_t k) const { return ToFloat(Fld(k)); }
 
 int32_t RecordReader::FldInt(int32_t k) const { return ToInt(Fld(k)); }
 
+namespace {
+
+// The keywords of the header that the host writes at the top of every exchange file. A
+// line that begins with one counts as the header even when it lacks values.
+bool IsHeaderKeyword(std::u16string_view f0) {
+  static constexpr std::u16string_view kHeader[] = {u"hk",  u"hs",  u"hzs", u"hcw", u"hch",
+                                                    u"hcd", u"hcc", u"hn",  u"hrgb"};
+  if (f0.starts_with(u"file=")) return true;
+  if (f0.empty() || f0[0] != u'h') return false;
+  for (const std::u16string_view k : kHeader)
+    if (f0 == k) return true;
+  return false;
+}
+
+}  // namespace
+
 void RecordReader::ParseTempLine(std::u16string_view line) {
+  ReadReport& report = j.r_Report;
+  ++report.lines;
   r_FldN = zar::DivideFields(line, r_Fld, r_FldEnd);
   const std::u16string_view f0 = Fld(0);
   if (r_FldN == 1 && f0.empty()) return;
+  if (!report.header && IsHeaderKeyword(f0)) report.header = true;
   const int32_t row = zar::FindRecord(f0, r_FldN);
-  if (row < 0) return;
+  if (row < 0) {
+    ++report.skipped;
+    return;
+  }
   const zar::RecordRow& rec = zar::kRecords[static_cast<size_t>(row)];
   switch (zar::FamilyOf(rec.act)) {
     case zar::RecordFamily::Header:
@@ -708,3 +733,5 @@ void RecordReader::ReadEntity(const RecordRow& rec) {
 }
 
 }  // namespace zar
+
+bool zar::LooksLikeExchangeFile(const ReadReport& r) { return r.header || r.skipped == 0; }

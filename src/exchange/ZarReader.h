@@ -31,6 +31,8 @@ class RecordReader {
   // Divides a line into fields and picks its record from the ordered table kRecords; each
   // family of records has its own applier.
   void ParseTempLine(std::u16string_view line);
+  // The text has ended: `cut` when a zero character ended it before the end of the file.
+  void EndOfText(bool cut) { j.r_Report.cut = cut; }
 
  private:
   void ReadHeader(const RecordRow& rec);

@@ -14,6 +14,13 @@
 namespace platform {
 
 void DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& encoding) {
+  bool cut = false;
+  DecodeText(bytes, text, encoding, cut);
+}
+
+void DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& encoding,
+                bool& cut) {
+  cut = false;
   text.clear();
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
@@ -33,8 +40,10 @@ void DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& enco
   if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Ansi) {
     // A zero byte is U+0000 in UTF-8 and code page 932 alike (never part of another
     // character), so the text can be cut before decoding.
-    if (const void* z = std::memchr(bytes.data(), 0, bytes.size()))
+    if (const void* z = std::memchr(bytes.data(), 0, bytes.size())) {
       bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(z) - bytes.data()));
+      cut = true;
+    }
     if (encoding == TextEncoding::Utf8)
       DecodeUtf8(bytes, text);
     else
@@ -42,7 +51,10 @@ void DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& enco
   } else {
     DecodeUtf16(bytes, encoding == TextEncoding::Utf16BE, text);
     const size_t z = text.find(u'\0');
-    if (z != std::u16string::npos) text.resize(z);
+    if (z != std::u16string::npos) {
+      text.resize(z);
+      cut = true;
+    }
   }
 }
 
@@ -105,11 +117,13 @@ LineReader::LineReader(std::string_view bytes) {
   if (bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
     encoding_ = TextEncoding::Utf8;
     bytes.remove_prefix(3);
-    if (const void* z = std::memchr(bytes.data(), 0, bytes.size()))
+    if (const void* z = std::memchr(bytes.data(), 0, bytes.size())) {
       bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(z) - bytes.data()));
+      cut_ = true;
+    }
     bytes_ = bytes;
   } else {
-    DecodeText(bytes, text_, encoding_);
+    DecodeText(bytes, text_, encoding_, cut_);
   }
 }
 
@@ -151,6 +165,7 @@ bool LinePieces::Next(std::string_view& run) {
       if (const void* z = std::memchr(buf_.get() + have_, 0, n)) {
         have_ = static_cast<size_t>(static_cast<const char*>(z) - buf_.get());
         ended_ = true;
+        cut_ = true;
         break;
       }
       have_ += n;

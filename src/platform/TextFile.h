@@ -14,6 +14,9 @@ namespace platform {
 // Decodes a whole file by its byte-order mark (EF BB BF UTF-8, FF FE UTF-16 LE, FE FF
 // UTF-16 BE, otherwise ANSI). The mark is not part of the text; U+0000 ends it.
 void DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& encoding);
+// As above; `cut` tells whether a U+0000 ended the text before the end of `bytes`.
+void DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& encoding,
+                bool& cut);
 
 // Splits at CR LF, CR or LF; a final break adds no empty line. The views point into `text`.
 void SplitLines(std::u16string_view text, std::vector<std::u16string_view>& lines);
@@ -35,6 +38,8 @@ class LineReader {
   // LinePieces cut at ANSI line breaks: decoded whole, as a whole file's would be there.
   static LineReader Ansi(std::string_view text);
   TextEncoding Encoding() const { return encoding_; }
+  // A U+0000 ended the text before the end of the bytes.
+  bool Cut() const { return cut_; }
   // The next line, valid until the next call; false after the last.
   bool Next(std::u16string_view& line);
 
@@ -45,6 +50,7 @@ class LineReader {
   std::string_view bytes_;  // UTF-8: the bytes still to read, up to the first zero byte
   std::u16string text_;     // other encodings: the whole text; UTF-8: the current line
   size_t pos_ = 0;          // the next line's start in text_ (other encodings)
+  bool cut_ = false;
 };
 
 // The bytes of a file read a piece at a time, handed over in runs of whole lines: every
@@ -61,6 +67,8 @@ class LinePieces {
   // failed read (Failed()).
   bool Next(std::string_view& run);
   bool Failed() const { return failed_; }
+  // A zero byte ended the text before the end of the file; known once it has been met.
+  bool Cut() const { return cut_; }
 
  private:
   FileReader& file_;
@@ -71,6 +79,7 @@ class LinePieces {
   bool ended_ = false;
   bool failed_ = false;
   bool ansi_ = false;
+  bool cut_ = false;
 };
 
 // Reads and decodes a whole file; false when it cannot be opened or read.

@@ -19,6 +19,7 @@
 #include <tz37/exchange/ZarKinds.h>
 #include <tz37/exchange/ZarModes.h>
 #include <tz37/exchange/ZarOverrides.h>
+#include <tz37/exchange/ZarReadReport.h>
 
 /// @addtogroup model
 /// @{
@@ -493,6 +494,29 @@ class TJGdata {
   ///   be read after its lines were counted (the model keeps the records applied so far). Nothing is
   ///   shown or raised.
   bool OpenTempFile(const std::u16string& fn);
+  /// What the last OpenTempFile() passed over: lines that are no record, whether the host's
+  /// header records were there, whether the text ended at a zero character before the end
+  /// of the file (zar::ReadReport). All zero before the first read, after DataInit() and
+  /// when the file was missing; after a read that failed part way, what was read so far.
+  /// zar::LooksLikeExchangeFile() tells from it whether the file is one the host wrote.
+  const zar::ReadReport& LastRead() const noexcept { return r_Report; }
+  /// @}
+
+  /// @addtogroup reemission
+  /// @{
+
+  /// Sets what interrupts the sends of many entities (S_EntAll(), S_EntAllp(), S_EntIf(),
+  /// S_EntIfp()): `check` is asked where they poll Escape, before entity 0, 100, 200, ...
+  /// and in S_EntAllp() once before each polyline number; true interrupts the send as
+  /// Escape does. A new model polls the Escape key (tz37::EscPressed()); an empty `check`
+  /// means that nothing interrupts them, whatever the keyboard does. DataInit() leaves the
+  /// check as it is. zar::RecolourAll() keeps its own progress callback, which may ask
+  /// AbortRequested().
+  /// @param check true to interrupt; empty for none.
+  void SetAbortCheck(std::function<bool()> check);
+  /// Asks the check that SetAbortCheck() set (by default whether Escape is held down);
+  /// false when there is none.
+  bool AbortRequested() const;
   /// @}
 
   /// @addtogroup stream
@@ -889,8 +913,9 @@ class TJGdata {
   /// list, whatever the list's size) are passed over. Ends with S_LGrp(`CurLGrp`) and
   /// S_Lay(`CurLay`).
   ///
-  /// Escape is polled before entity 0, 100, 200, ...; when held down the walk stops and
-  /// StopZarGaibu() empties the whole output buffer (earlier lines included), after which
+  /// Escape is polled before entity 0, 100, 200, ... (or the check that SetAbortCheck()
+  /// set, which takes the key's place in every send that polls it); when held down the
+  /// walk stops and StopZarGaibu() empties the whole output buffer (earlier lines included), after which
   /// the closing layer group and layer are still sent. Nothing reports the abort: S_EntIf()
   /// with a `keep` that keeps everything sends the same and returns false after it.
   /// @param a1 layer group 0..15; any other value keeps each entity's own.
@@ -1031,6 +1056,11 @@ class TJGdata {
   // Fills cc, cn, font and the size and colour of a text from the working attributes:
   // a text kind 1..10 takes size and colour from Mojisyu, any other the free size.
   void SetTextAttr(TZarEntText& t);
+
+  // What the last read passed over; filled by the reader.
+  zar::ReadReport r_Report;
+  // What interrupts the sends of many entities; the Escape key unless set otherwise.
+  std::function<bool()> t_AbortCheck;
 
   // Writer. The host gives "z" lines to the next entity it reads, so the "z" lines sent
   // just before an entity command that then sends nothing are taken back with it.
