@@ -435,6 +435,50 @@ TEST(Tool, RefusesWhatItWouldLoseAndAnswersWithItsExitCodes) {
             "\xEF\xBB\xBFhd\r\nlg1\r\nly2\r\nlc5\r\nlt1\r\n0 0 1 1\r\n");
 }
 
+TEST(Tool, RefusesAFileThatIsNoExchangeFileOrIsCutUnlessToldOtherwise) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    int code;                 // of Read(), by default
+    const char* message;      // a part of what the user is told; null when nothing
+  } rows[] = {
+      {"a README", "# mytool\r\n\r\nRun it from the host.\r\nmake build test run\r\n",
+       kit::kRefused, " is no exchange file written by the host (no header, 1 line(s) that are no record)"},
+      {"plain text", "hello\r\n", kit::kRefused, " is no exchange file written by the host"},
+      {"cut at a zero byte", std::string("hk 0\r\nci 1 1 1\r\n\0ci 2 2 2\r\n", 25),
+       kit::kRefused, " is damaged: its text ends at a zero byte after line 2"},
+      {"cut, no header", std::string("0 0 1 1\r\n\0", 10), kit::kRefused, " is damaged"},
+      {"a newer host's file", "hk 0\r\nhzs 420\r\nhxyz 1\r\nci 1 1 1\r\n", -1, nullptr},
+      {"the host's file", kHostFile, -1, nullptr},
+      {"empty", "", -1, nullptr},
+  };
+  ScratchDir dir;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    tztest::WriteBytes(dir.path() / "sel.zar", r.bytes);
+    const std::u16string fn = dir.file("sel.zar");
+    for (const bool any : {false, true}) {
+      kit::Tool t("tool [FILE]", 0);
+      std::vector<std::u16string> values;
+      ASSERT_EQ(t.Arguments({u"tool", fn}, values), -1);
+      if (any) t.AcceptAnyFile();
+      TJGdata jg;
+      testing::internal::CaptureStderr();
+      const int code = t.Read(jg);
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(any ? -1 : r.code, code) << "any " << any;
+      if (r.message && !any) {
+        EXPECT_TRUE(err.starts_with("kit_test: " + kit::Utf8(fn) + " is ")) << err;
+        EXPECT_NE(err.find(r.message), std::string::npos) << err;
+        EXPECT_NE(err.find("left as it was"), std::string::npos) << err;
+      } else {
+        EXPECT_EQ("", err);
+      }
+      EXPECT_EQ(tztest::ReadBytes(dir.path() / "sel.zar"), r.bytes);
+    }
+  }
+}
+
 TEST(SaveAnswer, ReturnsTheExitCodeOfWhatHappened) {
   ScratchDir dir;
   TJGdata jg;

@@ -524,12 +524,12 @@ int32_t tz37_block_count(const tz37_model* m) { return m ? m->jg->EntBlkN : 0; }
 
 int tz37_entity_sendable(const tz37_model* m, int32_t i) {
   if (!m) return 0;
-  return Quietly(0, [&] { return zar::kit::CanSend(*m->jg, i) ? 1 : 0; });
+  return Quietly(0, [&] { return zar::CanSend(*m->jg, i) ? 1 : 0; });
 }
 
 int32_t tz37_unsendable_count(const tz37_model* m) {
   if (!m) return 0;
-  return Quietly<int32_t>(0, [&] { return zar::kit::CountLeftOut(*m->jg).total; });
+  return Quietly<int32_t>(0, [&] { return zar::CountLeftOut(*m->jg).total; });
 }
 
 // --- Fields ------------------------------------------------------------------------------

@@ -4,8 +4,10 @@
 /// record type listing its fields in declaration order with what each holds, and the calls
 /// that a tool uses to look at, change and move the entities it has read.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -472,6 +474,43 @@ void MoveRecord(R& r, double dx, double dy) {
 /// count - 1 of every list, as MoveRecord() moves one. The indicated points, the area and
 /// the other header values stay.
 void MoveEntities(TJGdata& jg, double dx, double dy);
+
+/// True when the sends (S_EntAll() and its kin, RecolourAll()) draw index entry `i` again.
+///
+/// This is the library's own rule, the one the entity commands apply: false for `i`
+/// outside 0..`EntN` - 1, for an entry that names no record, for a block insertion (no
+/// command sends one) and for a degenerate entity, whose command sends nothing: a line or
+/// two-point solid of coinciding ends, a circle or arc of radius at most 1e-10, an arc or
+/// arc solid whose ratio is near zero, a text whose direction is (0, 0) or whose text is
+/// blank, a dimension of zero length or without a text direction, a solid with coinciding
+/// corners, an arc solid with a code its command does not take or an inner radius not
+/// inside the outer one, and any entity with a number that is not finite.
+///
+/// An entry that the sends leave out is not drawn again; after "hd" the host has replaced
+/// the selection, so such an entity is gone from the drawing.
+bool CanSend(const TJGdata& jg, int32_t i);
+
+/// What a send of the whole selection would leave out (CountLeftOut()).
+struct LeftOut {
+  /// Block insertions (kind 8): read, never sent.
+  int32_t blocks = 0;
+  /// Degenerate entities (see CanSend()) by kind number: `degenerate[1]` lines,
+  /// `degenerate[4]` texts, and so on (`[0]` and `[8]` stay 0).
+  std::array<int32_t, 16> degenerate{};
+  /// The sum of `degenerate`.
+  int32_t degenerateTotal = 0;
+  /// Index entries that name no record: a kind outside 1..15 or a position beyond its list.
+  /// Only a model changed by hand has them.
+  int32_t unnamed = 0;
+  /// Every entry left out: `blocks` + `degenerateTotal` + `unnamed`.
+  int32_t total = 0;
+};
+
+/// Counts the index entries that a send would leave out (CanSend() false), by cause.
+LeftOut CountLeftOut(const TJGdata& jg);
+/// As CountLeftOut(const TJGdata&), among the entries that `keep` chooses, asked as
+/// S_EntIf() asks it.
+LeftOut CountLeftOut(const TJGdata& jg, const std::function<bool(int32_t i)>& keep);
 
 /// @}
 

@@ -1,14 +1,13 @@
-// The tool kit: the exchange file beside the program, strict numbers and layers, what a
-// send leaves out, telling the user, and the answer.
-#include <tz37/exchange/ZarToolKit.h>
+// The tool kit: the exchange file beside the program, strict numbers and layers, telling
+// the user, the arguments, and the answer with its exit codes. A layer above the exchange
+// library: the model knows nothing of it.
+#include <tz37/kit/ToolKit.h>
 
 #include <cstdio>
 #include <type_traits>
 
 #include <tz37/exchange/ZarEntities.h>
 #include <tz37/util/MyFunc.h>
-#include "exchange/ZarKindTable.h"
-#include "exchange/ZarRules.h"
 #include "platform/Encoding.h"
 #include "platform/Files.h"
 #include "platform/Notice.h"
@@ -42,27 +41,6 @@ std::u16string Widen(std::string_view s, bool& ascii) {
     w += static_cast<char16_t>(static_cast<unsigned char>(c));
   }
   return w;
-}
-
-enum class Fate { Unnamed, Block, Degenerate, Sent };
-
-// The sends' own test, entry by entry: the record the entry names, then the rule that the
-// entity commands apply (SendableRecord) and their refusal of numbers that are not finite.
-Fate FateOf(const TJGdata& jg, int32_t i) {
-  if (i < 0 || i >= jg.EntN || static_cast<size_t>(i) >= jg.EntNo.size()) return Fate::Unnamed;
-  const TZarEntNo& e = jg.EntNo[static_cast<size_t>(i)];
-  Fate fate = Fate::Unnamed;
-  SwitchKind(static_cast<EntKind>(e.yn), [&](auto tag) {
-    constexpr EntKind K = decltype(tag)::kind;
-    const auto* r = RecordAt<K>(jg, e.no);
-    if (!r) return;
-    if constexpr (K == EntKind::Block) {
-      fate = Fate::Block;
-    } else {
-      fate = SendableRecord<K>(*r) && FiniteValues(*r) ? Fate::Sent : Fate::Degenerate;
-    }
-  });
-  return fate;
 }
 
 }  // namespace
@@ -132,30 +110,8 @@ std::optional<Layer> ParseLayer(std::string_view s) {
 
 std::u16string FormatLayer(const Layer& l) {
   constexpr std::u16string_view kHex = u"0123456789ABCDEF";
-  auto digit = [&](int32_t v) { return IsLayerNo(v) ? kHex[static_cast<size_t>(v)] : u'?'; };
+  auto digit = [&](int32_t v) { return v >= 0 && v <= 15 ? kHex[static_cast<size_t>(v)] : u'?'; };
   return {digit(l.group), u'-', digit(l.layer)};
-}
-
-bool CanSend(const TJGdata& jg, int32_t i) { return FateOf(jg, i) == Fate::Sent; }
-
-LeftOut CountLeftOut(const TJGdata& jg) { return CountLeftOut(jg, {}); }
-
-LeftOut CountLeftOut(const TJGdata& jg, const std::function<bool(int32_t i)>& keep) {
-  LeftOut c;
-  for (int32_t i = 0; i < jg.EntN; ++i) {
-    if (keep && !keep(i)) continue;
-    switch (FateOf(jg, i)) {
-      case Fate::Unnamed: ++c.unnamed; break;
-      case Fate::Block: ++c.blocks; break;
-      case Fate::Degenerate:
-        ++c.degenerate[static_cast<size_t>(jg.EntNo[static_cast<size_t>(i)].yn)];
-        ++c.degenerateTotal;
-        break;
-      case Fate::Sent: break;
-    }
-  }
-  c.total = c.blocks + c.degenerateTotal + c.unnamed;
-  return c;
 }
 
 void Tell(std::u16string_view message) {
@@ -252,6 +208,15 @@ int Tool::Arguments(const std::vector<std::u16string>& args, std::vector<std::u1
 int Tool::Read(TJGdata& jg) const {
   if (!tz37::FileExist(file_)) return Fail(kFileError, "cannot read " + Utf8(file_) + ": no such file");
   if (!jg.OpenTempFile(file_)) return Fail(kFileError, "cannot read " + Utf8(file_));
+  if (anyFile_) return -1;
+  const ReadReport& read = jg.LastRead();
+  if (read.cut)
+    return Refuse(Utf8(file_) + " is damaged: its text ends at a zero byte after line " +
+                  std::to_string(read.lines) + ", so the rest of the selection was not read; " +
+                  "it is left as it was");
+  if (!LooksLikeExchangeFile(read))
+    return Refuse(Utf8(file_) + " is no exchange file written by the host (no header, " +
+                  std::to_string(read.skipped) + " line(s) that are no record): it is left as it was");
   return -1;
 }
 
