@@ -255,13 +255,14 @@ def joined(text, language):
 def quoted_status_lines(text, language):
     """The status lines that a guide quotes: quoted texts (「...」 or "...") and the first
     column of indented example lines, those shaped like a status line."""
-    found = []
+    # Quotations are looked for in the joined text, so that one wrapped onto the next line
+    # is found whole.
+    quotes = re.findall(r"「([^」]*)」" if language == "ja" else r'"([^"]*)"',
+                        joined(text, language))
     for line in text.replace("\r\n", "\n").split("\n"):
-        quotes = re.findall(r"「([^」]*)」" if language == "ja" else r'"([^"]*)"', line)
         if line.startswith("     "):
             quotes.append(re.split(r"\s{2,}", line.strip())[0])
-        found.extend(q for q in quotes if STATUS_SHAPE.search(q))
-    return found
+    return [q for q in quotes if STATUS_SHAPE.search(q)]
 
 
 def check_guide_words(guides, source):

@@ -99,6 +99,8 @@ class GuideWords(unittest.TestCase):
             ("an old word", {"en": EN + "Blocks are left out.\n"}, "left out"),
             ("the statement on texts missing", {"ja": JA.replace(STATEMENTS["texts"][0], "")},
              "texts"),
+            ("an old form wrapped onto the next line",
+             {"ja": JA + "「3,118 個を変更、ブロック 2 個は\n  対象外」\n"}, "cannot show"),
             ("the statement wrapped still counts",
              {"ja": JA.replace("どうなるかは、", "どうなるかは、\n  "), "en": EN}, None),
             ("said more often in one language", {"ja": JA + JA_STATEMENTS, "en": EN},
