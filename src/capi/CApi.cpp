@@ -63,9 +63,10 @@ bool WithKindNo(int kind, F&& f) {
   });
 }
 
-constexpr std::array<const char*, 16> kKindNames = {
-    nullptr, "Line",   "Circle", "Arc",    "Text",   "Point",  "Mark",   "Dim",
-    "Block", "Solid2", "Solid3", "Solid4", "SolidC", "SolidE", "SolidO", "SolidG"};
+#define TZ37_KIND_NAME(K, no, R, List, Count) #K,
+constexpr std::array<const char*, zar::kKindCount + 1> kKindNames = {nullptr,
+                                                                   TZ37_ENT_KINDS(TZ37_KIND_NAME)};
+#undef TZ37_KIND_NAME
 
 // The names handed out as C strings are the library's own.
 constexpr bool NamesAreTheLibrarys() {
@@ -80,6 +81,8 @@ static_assert(NamesAreTheLibrarys());
 void AddByKind(TJGdata& jg, int kind, const double* v, const std::u16string& text,
                const TZarEntAttr* at) {
   auto n = [&](int k) { return static_cast<int32_t>(v[k]); };
+  static_assert(zar::kKindCount == 15 && zar::KindNo(EntKind::SolidG) == 15,
+                "one case below for every kind of the kind list, block insertions aside");
   switch (kind) {
     case 1: at ? jg.A_Line(*at, v[0], v[1], v[2], v[3]) : jg.A_Line(v[0], v[1], v[2], v[3]); break;
     case 2: at ? jg.A_Circle(*at, v[0], v[1], v[2]) : jg.A_Circle(v[0], v[1], v[2]); break;
@@ -130,7 +133,7 @@ void AddByKind(TJGdata& jg, int kind, const double* v, const std::u16string& tex
 
 // The value of a kind's command that is an integer (a text's keyword number, a mark's
 // code, an arc solid's code), passed to tz37_add() as a double; -1 for none.
-int IntegerValue(int kind) {
+constexpr int IntegerValue(int kind) {
   switch (kind) {
     case 4: return 0;
     case 6: return 4;
@@ -138,6 +141,34 @@ int IntegerValue(int kind) {
     default: return -1;
   }
 }
+
+// The position of the first integer among a record type's command values, strings aside.
+template <class R>
+constexpr int FirstIntegerValue() {
+  int at = -1, k = 0;
+  std::apply(
+      [&](const auto&... v) {
+        auto one = [&](const auto& f) {
+          using T = std::remove_cvref_t<decltype(zar::Get(std::declval<R&>(), f))>;
+          if (std::is_same_v<T, int32_t> && at < 0) at = k;
+          if (!std::is_same_v<T, std::u16string>) ++k;
+        };
+        (one(v), ...);
+      },
+      zar::RecordFields<R>::values);
+  return at;
+}
+
+// The positions above are those of the record tables, kind by kind.
+constexpr bool IntegerValuesAgree() {
+  bool ok = true;
+#define TZ37_KIND_INTEGER(K, no, R, List, Count) \
+  ok = ok && (EntKind::K == EntKind::Block || IntegerValue(no) == FirstIntegerValue<R>());
+  TZ37_ENT_KINDS(TZ37_KIND_INTEGER)
+#undef TZ37_KIND_INTEGER
+  return ok;
+}
+static_assert(IntegerValuesAgree());
 
 // --- Fields, from the record tables ------------------------------------------------------
 

@@ -42,55 +42,52 @@ struct HostRecord {
   bool inDimGroup;
 };
 
-// One kind: its list, count and entity command as constants, its name and host record as
-// values.
-template <EntKind K, auto List, auto Count, auto Command>
+// One kind: its list and count (from the kind list, TZ37_ENT_KINDS) and entity command as
+// constants, its name and host record as values.
+template <EntKind K, auto Command>
 struct KindRow {
   static constexpr EntKind kind = K;
   static constexpr int32_t number = static_cast<int32_t>(K);
-  static constexpr auto list = List;
-  static constexpr auto count = Count;
+  static constexpr auto list = detail::KindRecord<K>::list;
+  static constexpr auto count = detail::KindRecord<K>::count;
   // The entity command that sends it (TJGdata::S_Circle, ...); null for block insertions.
   static constexpr auto command = Command;
   using Record = RecordOf<K>;
-  static_assert(std::is_same_v<typename std::remove_reference_t<decltype(std::declval<TJGdata&>().*List)>::value_type,
-                               Record>,
-                "a kind's list holds its record type");
   std::string_view name;  // a name for messages ("circle")
   HostRecord input;
 };
 
 // The fifteen kinds in kind order: element k - 1 is kind k.
 inline constexpr std::tuple kKinds{
-    KindRow<EntKind::Line, &TJGdata::EntLine, &TJGdata::EntLineN, &TJGdata::S_Line>{
+    KindRow<EntKind::Line, &TJGdata::S_Line>{
         "line", {u"", FieldCount::Exactly, 4, 0, false}},
-    KindRow<EntKind::Circle, &TJGdata::EntCirc, &TJGdata::EntCircN, &TJGdata::S_Circle>{
+    KindRow<EntKind::Circle, &TJGdata::S_Circle>{
         "circle", {u"ci", FieldCount::Exactly, 4, 1, false}},
-    KindRow<EntKind::Arc, &TJGdata::EntArc, &TJGdata::EntArcN, &TJGdata::S_Arc>{
+    KindRow<EntKind::Arc, &TJGdata::S_Arc>{
         "arc", {u"ci", FieldCount::AtLeast, 8, 1, false}},
-    KindRow<EntKind::Text, &TJGdata::EntText, &TJGdata::EntTextN, &TJGdata::S_Text>{
+    KindRow<EntKind::Text, &TJGdata::S_Text>{
         "text", {u"ch cv cs cr co cp ct ck cz c2", FieldCount::AtLeast, 6, 1, false}},
-    KindRow<EntKind::Point, &TJGdata::EntPnt, &TJGdata::EntPntN, &TJGdata::S_Ten>{
+    KindRow<EntKind::Point, &TJGdata::S_Ten>{
         "point", {u"pt", FieldCount::Exactly, 3, 1, false}},
-    KindRow<EntKind::Mark, &TJGdata::EntMark, &TJGdata::EntMarkN, &TJGdata::S_Mark>{
+    KindRow<EntKind::Mark, &TJGdata::S_Mark>{
         "mark", {u"pt", FieldCount::AtLeast, 6, 1, false}},
-    KindRow<EntKind::Dim, &TJGdata::EntDim, &TJGdata::EntDimN, &TJGdata::S_Dim>{
+    KindRow<EntKind::Dim, &TJGdata::S_Dim>{
         "dimension", {u"cs", FieldCount::AtLeast, 6, 1, true}},
-    KindRow<EntKind::Block, &TJGdata::EntBlk, &TJGdata::EntBlkN, nullptr>{
+    KindRow<EntKind::Block, nullptr>{
         "block insertion", {u"BL", FieldCount::AtLeast, 4, 1, false}},
-    KindRow<EntKind::Solid2, &TJGdata::EntSld2, &TJGdata::EntSld2N, &TJGdata::S_Solid2>{
+    KindRow<EntKind::Solid2, &TJGdata::S_Solid2>{
         "two-point solid", {u"sl", FieldCount::Exactly, 5, 1, false}},
-    KindRow<EntKind::Solid3, &TJGdata::EntSld3, &TJGdata::EntSld3N, &TJGdata::S_Solid3>{
+    KindRow<EntKind::Solid3, &TJGdata::S_Solid3>{
         "three-point solid", {u"sl", FieldCount::Exactly, 7, 1, false}},
-    KindRow<EntKind::Solid4, &TJGdata::EntSld4, &TJGdata::EntSld4N, &TJGdata::S_Solid4>{
+    KindRow<EntKind::Solid4, &TJGdata::S_Solid4>{
         "four-point solid", {u"sl", FieldCount::AtLeast, 9, 1, false}},
-    KindRow<EntKind::SolidC, &TJGdata::EntSldC, &TJGdata::EntSldCN, &TJGdata::S_SolidC>{
+    KindRow<EntKind::SolidC, &TJGdata::S_SolidC>{
         "arc solid (sc)", {u"sc", FieldCount::AtLeast, 9, 1, false}},
-    KindRow<EntKind::SolidE, &TJGdata::EntSldE, &TJGdata::EntSldEN, &TJGdata::S_SolidD>{
+    KindRow<EntKind::SolidE, &TJGdata::S_SolidD>{
         "arc solid (se)", {u"se", FieldCount::AtLeast, 9, 1, false}},
-    KindRow<EntKind::SolidO, &TJGdata::EntSldO, &TJGdata::EntSldON, &TJGdata::S_SolidO>{
+    KindRow<EntKind::SolidO, &TJGdata::S_SolidO>{
         "ring solid (so)", {u"so", FieldCount::AtLeast, 9, 1, false}},
-    KindRow<EntKind::SolidG, &TJGdata::EntSldG, &TJGdata::EntSldGN, &TJGdata::S_SolidG>{
+    KindRow<EntKind::SolidG, &TJGdata::S_SolidG>{
         "ring solid (sg)", {u"sg", FieldCount::AtLeast, 9, 1, false}},
 };
 
@@ -129,6 +126,8 @@ constexpr bool KindsInOrder() {
   return ok && k == kKindCount;
 }
 static_assert(KindsInOrder(), "element k - 1 of kKinds must hold kind k");
+static_assert(std::tuple_size_v<decltype(kKinds)> == std::size(kKindNumbers),
+              "one row for every kind of the kind list");
 }  // namespace detail
 
 // The count of kind number yn, or -1 when yn names no kind.

@@ -180,22 +180,9 @@ const zar::RecordOf<K>* zar::EntityAt(const TJGdata& jg, int32_t i) {
   return Lookup<K>(jg, i);
 }
 
-#define TZ37_ENTITY_AT(K)                                                       \
+#define TZ37_ENTITY_AT(K, no, R, List, Count)                                          \
   template zar::RecordOf<zar::EntKind::K>* zar::EntityAt<zar::EntKind::K>(TJGdata&, int32_t); \
   template const zar::RecordOf<zar::EntKind::K>* zar::EntityAt<zar::EntKind::K>(const TJGdata&, int32_t);
-TZ37_ENTITY_AT(Line)
-TZ37_ENTITY_AT(Circle)
-TZ37_ENTITY_AT(Arc)
-TZ37_ENTITY_AT(Text)
-TZ37_ENTITY_AT(Point)
-TZ37_ENTITY_AT(Mark)
-TZ37_ENTITY_AT(Dim)
-TZ37_ENTITY_AT(Block)
-TZ37_ENTITY_AT(Solid2)
-TZ37_ENTITY_AT(Solid3)
-TZ37_ENTITY_AT(Solid4)
-TZ37_ENTITY_AT(SolidC)
-TZ37_ENTITY_AT(SolidE)
-TZ37_ENTITY_AT(SolidO)
-TZ37_ENTITY_AT(SolidG)
+TZ37_ENT_KINDS(TZ37_ENTITY_AT)
+#undef TZ37_ENTITY_AT
 #undef TZ37_ENTITY_AT

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -290,26 +291,18 @@ struct KindTag {
 namespace detail {
 template <EntKind K>
 struct KindRecord;
-#define TZ37_KIND_RECORD(K, R)  \
-  template <>                   \
-  struct KindRecord<EntKind::K> { \
-    using type = R;             \
+// Each kind's record type and where TJGdata keeps it, from the kind list.
+#define TZ37_KIND_RECORD(K, no, R, List, Count)                                            \
+  template <>                                                                             \
+  struct KindRecord<EntKind::K> {                                                         \
+    using type = R;                                                                       \
+    static constexpr auto list = &TJGdata::List;                                          \
+    static constexpr auto count = &TJGdata::Count;                                        \
+    static_assert(std::is_same_v<decltype(TJGdata::List)::value_type, R>,                 \
+                  "TJGdata::" #List " holds the records of kind " #K);                   \
+    static_assert(std::is_same_v<decltype(TJGdata::Count), int32_t>, "a count is int32_t"); \
   };
-TZ37_KIND_RECORD(Line, TZarEntLine)
-TZ37_KIND_RECORD(Circle, TZarEntCircle)
-TZ37_KIND_RECORD(Arc, TZarEntArc)
-TZ37_KIND_RECORD(Text, TZarEntText)
-TZ37_KIND_RECORD(Point, TZarEntPnt)
-TZ37_KIND_RECORD(Mark, TZarEntMark)
-TZ37_KIND_RECORD(Dim, TZarEntDim)
-TZ37_KIND_RECORD(Block, TZarEntBlk)
-TZ37_KIND_RECORD(Solid2, TZarEntSld2)
-TZ37_KIND_RECORD(Solid3, TZarEntSld3)
-TZ37_KIND_RECORD(Solid4, TZarEntSld4)
-TZ37_KIND_RECORD(SolidC, TZarEntSldC)
-TZ37_KIND_RECORD(SolidE, TZarEntSldC)
-TZ37_KIND_RECORD(SolidO, TZarEntSldD)
-TZ37_KIND_RECORD(SolidG, TZarEntSldD)
+TZ37_ENT_KINDS(TZ37_KIND_RECORD)
 #undef TZ37_KIND_RECORD
 }  // namespace detail
 /// @endcond
@@ -323,27 +316,17 @@ using RecordOf = typename detail::KindRecord<K>::type;
 /// for a value that is none of the fifteen kinds.
 constexpr std::string_view KindName(EntKind k) {
   switch (k) {
-    case EntKind::Line: return "Line";
-    case EntKind::Circle: return "Circle";
-    case EntKind::Arc: return "Arc";
-    case EntKind::Text: return "Text";
-    case EntKind::Point: return "Point";
-    case EntKind::Mark: return "Mark";
-    case EntKind::Dim: return "Dim";
-    case EntKind::Block: return "Block";
-    case EntKind::Solid2: return "Solid2";
-    case EntKind::Solid3: return "Solid3";
-    case EntKind::Solid4: return "Solid4";
-    case EntKind::SolidC: return "SolidC";
-    case EntKind::SolidE: return "SolidE";
-    case EntKind::SolidO: return "SolidO";
-    case EntKind::SolidG: return "SolidG";
+#define TZ37_KIND_NAME(K, no, R, List, Count) \
+  case EntKind::K:                            \
+    return #K;
+    TZ37_ENT_KINDS(TZ37_KIND_NAME)
+#undef TZ37_KIND_NAME
   }
   return {};
 }
 
 /// The number of kinds, 15.
-inline constexpr int32_t kKindCount = 15;
+inline constexpr int32_t kKindCount = static_cast<int32_t>(std::size(detail::kKindNumbers));
 
 /// The number of kind `k`, as an index entry's `yn` holds it.
 constexpr int32_t KindNo(EntKind k) { return static_cast<int32_t>(k); }
@@ -353,23 +336,13 @@ constexpr int32_t KindNo(EntKind k) { return static_cast<int32_t>(k); }
 /// one place where a kind known at run time becomes a type.
 template <class F>
 constexpr bool SwitchKind(EntKind k, F&& f) {
-  using enum EntKind;
   switch (k) {
-    case Line: f(KindTag<Line>{}); return true;
-    case Circle: f(KindTag<Circle>{}); return true;
-    case Arc: f(KindTag<Arc>{}); return true;
-    case Text: f(KindTag<Text>{}); return true;
-    case Point: f(KindTag<Point>{}); return true;
-    case Mark: f(KindTag<Mark>{}); return true;
-    case Dim: f(KindTag<Dim>{}); return true;
-    case Block: f(KindTag<Block>{}); return true;
-    case Solid2: f(KindTag<Solid2>{}); return true;
-    case Solid3: f(KindTag<Solid3>{}); return true;
-    case Solid4: f(KindTag<Solid4>{}); return true;
-    case SolidC: f(KindTag<SolidC>{}); return true;
-    case SolidE: f(KindTag<SolidE>{}); return true;
-    case SolidO: f(KindTag<SolidO>{}); return true;
-    case SolidG: f(KindTag<SolidG>{}); return true;
+#define TZ37_KIND_CASE(K, no, R, List, Count) \
+  case EntKind::K:                            \
+    f(KindTag<EntKind::K>{});                 \
+    return true;
+    TZ37_ENT_KINDS(TZ37_KIND_CASE)
+#undef TZ37_KIND_CASE
   }
   return false;
 }
