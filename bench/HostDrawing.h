@@ -3,7 +3,9 @@
 // UTF-8 with a byte-order mark, header records, then lines, polylines, circles, arcs,
 // Japanese texts, points, marks, solids of every kind, dimensions and block insertions,
 // with layer, colour, line type, width, text and "z" records changing between them.
-// About 54 bytes per entity.
+// About 54 bytes per entity. Font records are written as the host writes them ("cn\"$" and a
+// name that holds a space). Without block insertions, a line stands in each one's place, for
+// tools that refuse selections with blocks.
 
 #include <cstdint>
 #include <string>
@@ -12,7 +14,8 @@ namespace tzbench {
 
 class HostDrawing {
  public:
-  explicit HostDrawing(uint64_t seed = 0x7A3337) : state_(seed) {}
+  explicit HostDrawing(uint64_t seed = 0x7A3337, bool blocks = true)
+      : state_(seed), blocks_(blocks) {}
 
   std::string Make(int entities) {
     out_.clear();
@@ -24,7 +27,7 @@ class HostDrawing {
     out_ += "\r\nhzs 841 594\r\nhcw 1 1.5 2 2.5 3 3.5 4 5 6 7\r\n";
     out_ += "hch 1 1.5 2 2.5 3 3.5 4 5 6 7\r\nhcd 0 0 0 0 0.5 0.5 0.5 1 1 1\r\n";
     out_ += "hcc 1 1 2 2 3 3 4 4 5 5\r\nhn 0 0 841 594\r\n";
-    out_ += "lg0\r\nly0\r\nlc2\r\nlt1\r\nlw0\r\ncn0 2.5 2.5 0 2\r\ncn$ＭＳ ゴシック\r\n";
+    out_ += "lg0\r\nly0\r\nlc2\r\nlt1\r\nlw0\r\ncn0 2.5 2.5 0 2\r\ncn\"$ＭＳ ゴシック\r\n";
     int i = 0;
     while (i < entities) {
       if (i % 40 == 0) Attributes(i);
@@ -54,6 +57,9 @@ class HostDrawing {
         ++i;
       } else if (pick < 96) {
         Dimension();
+        ++i;
+      } else if (pick < 97 && !blocks_) {
+        Line();
         ++i;
       } else if (pick < 97) {
         out_ += "BL ";
@@ -183,7 +189,7 @@ class HostDrawing {
       Int(1 + Next(10));
       Eol();
     }
-    if (Next(20) == 0) out_ += Next(2) == 0 ? "cc1\r\n" : "cn$ＭＳ 明朝\r\n";
+    if (Next(20) == 0) out_ += Next(2) == 0 ? "cc1\r\n" : "cn\"$ＭＳ 明朝\r\n";
     out_ += kKeys[Next(5)];
     Coords(2);
     out_ += Next(3) == 0 ? " 0 1 \"" : " 1 0 \"";
@@ -252,6 +258,7 @@ class HostDrawing {
     Eol();
   }
 
+  bool blocks_;
   uint64_t state_;
   std::string out_;
 };

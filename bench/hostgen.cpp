@@ -1,7 +1,8 @@
-// Writes the benchmark drawing: hostgen ENTITIES FILE [ansi] (for example 1000000 and a
-// ".zar" file in a scratch folder). UTF-8 with a byte-order mark, or with "ansi" the same
-// drawing in code page 932 without one, as the host writes it unless told otherwise. The
-// same arguments give the same bytes on every machine.
+// Writes a drawing as the host writes it: hostgen ENTITIES FILE [ansi] [noblocks] (for
+// example 1000000 and a ".zar" file in a scratch folder). UTF-8 with a byte-order mark, or
+// with "ansi" the same drawing in code page 932 without one, as the host writes it unless
+// told otherwise; with "noblocks" a line stands in place of every block insertion. The same
+// arguments give the same bytes on every machine.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,13 +12,21 @@
 #include "platform/Encoding.h"
 
 int main(int argc, char** argv) {
-  const bool ansi = argc == 4 && std::strcmp(argv[3], "ansi") == 0;
-  if (argc != 3 && !ansi) {
-    std::fprintf(stderr, "usage: hostgen ENTITIES FILE [ansi]\n");
+  bool ansi = false, blocks = true, usage = argc < 3;
+  for (int i = 3; i < argc; ++i) {
+    if (std::strcmp(argv[i], "ansi") == 0)
+      ansi = true;
+    else if (std::strcmp(argv[i], "noblocks") == 0)
+      blocks = false;
+    else
+      usage = true;
+  }
+  if (usage) {
+    std::fprintf(stderr, "usage: hostgen ENTITIES FILE [ansi] [noblocks]\n");
     return 2;
   }
   const int entities = std::atoi(argv[1]);
-  std::string bytes = tzbench::HostDrawing().Make(entities);
+  std::string bytes = tzbench::HostDrawing(0x7A3337, blocks).Make(entities);
   if (ansi) {
     std::u16string text;
     platform::DecodeUtf8(std::string_view(bytes).substr(3), text);

@@ -2,6 +2,7 @@
 // recolouring pass and the exchange file it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <filesystem>
@@ -210,17 +211,20 @@ TEST_F(AppTest, StatusLineSaysWhatOkWillRedrawOrWhyThereIsNothing) {
       {"entities only", kBom + "lg0\r\nly0\r\n" + Lines(2) + "ci 0 0 1\r\n", u"図形 3 個を変更します"},
       {"grouping at 1,000", Lines(1000), u"図形 1,000 個を変更します"},
       {"no grouping below it", Lines(999), u"図形 999 個を変更します"},
-      {"entities and blocks", Lines(14) + block, u"14 個を変更、ブロック 1 個は対象外"},
+      {"entities and blocks", Lines(14) + block, u"図形 14 個を変更します\nブロック 1 個は書き戻しません"},
       {"grouped counts, both kinds left out", Lines(12345) + block + block + "5 5 5 5\r\n",
-       u"変更 12,345 個、対象外 3 個"},
+       u"図形 12,345 個を変更します\n描けない図形 1 個は消えます\nブロック 2 個は書き戻しません"},
       // OK sends nothing for a line of one point, a circle without radius or a blank text:
       // after "hd" they are gone.
       {"degenerate entities", Lines(2) + "5 5 5 5\r\nci 0 0 0\r\nch 0 0 1 0 \"\r\n",
-       u"2 個を変更、描けない 3 個は消えます"},
+       u"図形 2 個を変更します\n描けない図形 3 個は消えます"},
       {"blocks and degenerate entities", Lines(1) + block + "ch 0 0 0 0 \"A\r\n",
-       u"変更 1 個、対象外 2 個"},
-      {"nothing to redraw", "5 5 5 5\r\n", u"変更なし、描けない 1 個は消えます"},
-      {"blocks only", block, u"変更なし、ブロック 1 個は対象外"},
+       u"図形 1 個を変更します\n描けない図形 1 個は消えます\nブロック 1 個は書き戻しません"},
+      {"nothing to redraw", "5 5 5 5\r\n", u"線色を変える図形はありません\n描けない図形 1 個は消えます"},
+      {"blocks only", block, u"線色を変える図形はありません\nブロック 1 個は書き戻しません"},
+      // Cut at a zero byte: the entities after it were never read.
+      {"cut at a zero byte", Lines(2) + std::string(1, '\0') + Lines(3),
+       u"ZAR_TEMP.TXT が壊れています\nＯＫを押しても図形は変わりません"},
       {"no entity", kBom + "lg0\r\nly0\r\nlc2\r\n", u"変更する図形がありません"},
       {"empty file", "", u"変更する図形がありません"},
       {"missing file", std::nullopt, u"ZAR_TEMP.TXT が見つかりません"},
@@ -241,8 +245,8 @@ TEST_F(AppTest, StatusLineSaysWhatOkWillRedrawOrWhyThereIsNothing) {
   }
 }
 
-// The status label is 250 px wide; the line says as much as fits in it.
-TEST(StatusLine, TakesTheMostDescriptiveWordingThatFits) {
+// The status label is 250 px wide: one fact to a line, each in the longest wording that fits.
+TEST(StatusLine, SaysOneFactToALineInTheWordingThatFits) {
   struct Case {
     int32_t entities, blocks, degenerate, width;
     std::u16string shown;
@@ -252,29 +256,33 @@ TEST(StatusLine, TakesTheMostDescriptiveWordingThatFits) {
       {3118, 0, 0, 250, u"図形 3,118 個を変更します"},
       {kMax, 0, 0, 250, u"図形 2,147,483,647 個を変更します"},
       {0, 0, 0, 250, u"変更する図形がありません"},
-      // The whole wording where it fits, without the leading 図形 where that is enough.
-      {3, 1, 0, 250, u"図形 3 個を変更、ブロック 1 個は対象外"},
-      {1234, 2, 0, 250, u"1,234 個を変更、ブロック 2 個は対象外"},
-      {12345, 3, 0, 250, u"12,345 個を変更、ブロック 3 個は対象外"},
-      {1, 0, 2, 250, u"1 個を変更、描けない 2 個は消えます"},
-      {0, 1, 0, 250, u"変更なし、ブロック 1 個は対象外"},
-      // Then each clause without its noun, then one count for both kinds.
-      {123456, 3, 0, 250, u"123,456 個を変更、3 個は対象外"},
-      {1234567, 12345, 0, 250, u"1,234,567 個を変更、12,345 個は対象外"},
-      {2337, 0, 781, 250, u"2,337 個を変更、781 個は消えます"},
-      {12345, 0, 781, 250, u"12,345 個を変更、781 個は消えます"},
-      {1234567, 0, 1234567, 250, u"変更 1,234,567 個、対象外 1,234,567 個"},
-      {2337, 94, 781, 250, u"変更 2,337 個、対象外 875 個"},
-      {999999, 99999, 99999, 250, u"変更 999,999 個、対象外 199,998 個"},
-      {0, 12345, 6789, 250, u"変更なし、対象外 19,134 個"},
-      // The last wording even when nothing fits; the sum does not overflow.
-      {kMax, kMax, kMax, 250, u"変更 2,147,483,647 個、対象外 4,294,967,294 個"},
-      // A wider label gets the whole wording.
-      {2337, 94, 781, 500, u"図形 2,337 個を変更、ブロック 94 個は対象外、描けない 781 個は消えます"},
+      {3, 1, 0, 250, u"図形 3 個を変更します\nブロック 1 個は書き戻しません"},
+      {1, 0, 2, 250, u"図形 1 個を変更します\n描けない図形 2 個は消えます"},
+      // Nothing redrawn, but something gone: never "no change".
+      {0, 0, 1, 250, u"線色を変える図形はありません\n描けない図形 1 個は消えます"},
+      {0, 12345, 6789, 250,
+       u"線色を変える図形はありません\n描けない図形 6,789 個は消えます\nブロック 12,345 個は書き戻しません"},
+      {2337, 94, 781, 250,
+       u"図形 2,337 個を変更します\n描けない図形 781 個は消えます\nブロック 94 個は書き戻しません"},
+      {1234567, 1234567, 1234567, 250,
+       u"図形 1,234,567 個を変更します\n描けない図形 1,234,567 個は消えます\nブロック 1,234,567 個は書き戻しません"},
+      // The degenerate line without its noun where the count is too long for it.
+      {kMax, kMax, kMax, 250,
+       u"図形 2,147,483,647 個を変更します\n描けない 2,147,483,647 個は消えます\nブロック 2,147,483,647 個は書き戻しません"},
+      {1, 0, 5, 100, u"図形 1 個を変更します\n描けない 5 個は消えます"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.entities << " " << c.blocks << " " << c.degenerate);
-    EXPECT_EQ(SelectionStatus(c.entities, c.blocks, c.degenerate, c.width), c.shown);
+    const std::u16string shown = SelectionStatus(c.entities, c.blocks, c.degenerate, c.width);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(StatusLineCount(shown), 1 + (c.blocks > 0) + (c.degenerate > 0));
+    // Every line fits the label for counts of up to eight digits.
+    if (c.entities < 100000000 && c.blocks < 100000000 && c.degenerate < 100000000 && c.width == 250)
+      for (size_t start = 0; start <= shown.size();) {
+        const size_t end = std::min(shown.find(u'\n', start), shown.size());
+        EXPECT_LE(EstimatedTextWidth(shown.substr(start, end - start)), 242);
+        start = end + 1;
+      }
   }
 }
 
@@ -358,6 +366,24 @@ TEST_F(AppTest, CancelAndCloseBoxLeaveTheExchangeFileByteIdentical) {
     CloseDialog(f, by);
     EXPECT_EQ(ExchangeBytes(), host);
     EXPECT_TRUE(hl::RepaintsOf(f.Label2).empty());
+  }
+}
+
+// A file cut by a zero byte holds only the first part of the selection; "hd" would have the
+// host delete the rest. Every close, OK included, leaves the file as the host wrote it.
+TEST_F(AppTest, ExchangeFileCutByAZeroByteIsLeftAsTheHostWroteIt) {
+  const std::string host = kBom + "lg0\r\nly0\r\nlc2\r\n0 0 1 0\r\n" + std::string(1, '\0') +
+                           "ci 0 0 5\r\n1 1 2 2\r\n";
+  for (CloseBy by : {CloseBy::Ok, CloseBy::Cancel, CloseBy::CloseBox}) {
+    tztest::WriteBytes(Exchange(), host);
+    TForm1& f = Show();
+    EXPECT_EQ(f.Label2.Caption(), u"ZAR_TEMP.TXT が壊れています\nＯＫを押しても図形は変わりません");
+    f.ComboBox1.SetItemIndex(12);
+    CloseDialog(f, by);
+    EXPECT_EQ(ExchangeBytes(), host);
+    EXPECT_TRUE(hl::RepaintsOf(f.Label2).empty());
+    EXPECT_TRUE(hl::MessageBoxes().empty());
+    EXPECT_EQ(tztest::ReadBytes(Dat()), kBom + "50\r\n50\r\n12\r\n");
   }
 }
 
@@ -898,6 +924,47 @@ TEST_F(AppTest, LayoutScalesFromThe96DpiTableByEdges) {
     EXPECT_GE(e.SampleSize + 2, e.FontHeight);
     EXPECT_LT(e.SampleLeft + e.SampleSize, e.TextLeft);
     EXPECT_LE(2 * e.FrameWidth, e.SampleSize / 4);
+  }
+}
+
+// A status of more lines makes the label, its panel and the dialog taller by 20 px a line, and
+// moves the buttons down.
+TEST_F(AppTest, StatusOfSeveralLinesGrowsTheDialogBelowTheList) {
+  using B = platform::TBounds;
+  const std::string block = "BL 1 2 \"部品A\r\n";
+  struct Case {
+    const char* name;
+    std::string exchange;
+    int32_t dpi;
+    B form, panel1, label2, panel2;
+  };
+  const Case cases[] = {
+      {"one line", "0 0 1 0\r\n", 96, {0, 0, 252, 101}, {0, 0, 252, 60}, {1, 43, 250, 16},
+       {0, 60, 252, 41}},
+      {"two lines", "0 0 1 0\r\n" + block, 96, {0, 0, 252, 121}, {0, 0, 252, 80},
+       {1, 43, 250, 36}, {0, 80, 252, 41}},
+      {"three lines", "0 0 1 0\r\n5 5 5 5\r\n" + block, 96, {0, 0, 252, 141}, {0, 0, 252, 100},
+       {1, 43, 250, 56}, {0, 100, 252, 41}},
+      {"three lines at 144 DPI", "0 0 1 0\r\n5 5 5 5\r\n" + block, 144, {0, 0, 378, 212},
+       {0, 0, 378, 150}, {2, 65, 375, 84}, {0, 150, 378, 62}},
+  };
+  const auto str = [](const B& b) {
+    return testing::Message() << b.Left << "," << b.Top << " " << b.Width << "x" << b.Height;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hl::SetDpi(c.dpi);
+    tztest::WriteBytes(Exchange(), c.exchange);
+    TForm1& f = Show();
+    const std::pair<const platform::TWinControl*, B> rows[] = {
+        {&f, c.form}, {&f.Panel1, c.panel1}, {&f.Label2, c.label2}, {&f.Panel2, c.panel2}};
+    for (const auto& [control, expected] : rows) {
+      const B got = control->PixelBounds();
+      EXPECT_TRUE(got.Left == expected.Left && got.Top == expected.Top &&
+                  got.Width == expected.Width && got.Height == expected.Height)
+          << "got " << str(got) << ", expected " << str(expected);
+    }
+    f.Button2.Click();
   }
 }
 

@@ -1,4 +1,4 @@
-"""What the Python example tools share, as examples/common/ExchangeTool.h for the C++ ones:
+"""What the Python example tools share, as the tool kit's zar::kit::Tool for the C++ ones:
 the exchange file beside the program, the arguments, the refusal of block insertions and
 the answer. A tool of your own may copy this file beside its script.
 """

@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,11 +63,34 @@ std::u16string GroupDigits(int64_t n) {
 // the Japanese font linked to Tahoma differs between systems.
 constexpr int32_t kStatusMargin = 8;
 
+// A further line of the status label, at 96 DPI: Tahoma's line is 16 px, the font that Wine
+// draws in its place 19 px; the room is kept for the taller.
+constexpr int32_t kStatusLineHeight = 20;
+// The panel above the buttons, as laid out.
+constexpr int32_t kLayoutPanel1Height = 60;
+
+// The status line's wordings, one fact to a line. {n} is the count of entities that OK
+// redraws, {b} of block insertions, {d} of entities that cannot be drawn (which OK leaves
+// out, so that they are gone from the drawing); counts are shown with grouped digits.
+// The user guides quote these wordings, and the package check reads them from here.
+struct TStatusWordings {
+  std::u16string_view redraw = u"図形 {n} 個を変更します";
+  std::u16string_view nothing = u"変更する図形がありません";
+  std::u16string_view noneRedrawn = u"線色を変える図形はありません";
+  std::u16string_view degenerate = u"描けない図形 {d} 個は消えます";
+  std::u16string_view degenerateShort = u"描けない {d} 個は消えます";
+  std::u16string_view blocks = u"ブロック {b} 個は書き戻しません";
+  std::u16string_view missing = u"ZAR_TEMP.TXT が見つかりません";
+  std::u16string_view unreadable = u"ZAR_TEMP.TXT を読み込めません";
+  std::u16string_view damaged = u"ZAR_TEMP.TXT が壊れています\nＯＫを押しても図形は変わりません";
+};
+constexpr TStatusWordings kStatusWordings;
+
 // What the dialog tells before OK about the exchange file it found.
-std::u16string ReceivedText(bool read, bool there, const zar::RecolourCount& c, int32_t degenerate,
-                            int32_t width) {
-  if (!read)
-    return std::u16string(kExchangeFile) + (there ? u" を読み込めません" : u" が見つかりません");
+std::u16string ReceivedText(bool read, bool there, bool damaged, const zar::RecolourCount& c,
+                            int32_t degenerate, int32_t width) {
+  if (!read) return std::u16string(there ? kStatusWordings.unreadable : kStatusWordings.missing);
+  if (damaged) return std::u16string(kStatusWordings.damaged);
   return SelectionStatus(c.entities, c.blocks, degenerate, width);
 }
 
@@ -105,27 +129,49 @@ int32_t EstimatedTextWidth(std::u16string_view text) {
   return w;
 }
 
+namespace {
+
+// A wording with its counts filled in.
+std::u16string StatusWording(std::u16string_view wording, int32_t entities, int32_t blocks,
+                             int32_t degenerate) {
+  std::u16string s;
+  for (size_t i = 0; i < wording.size(); ++i) {
+    if (wording[i] == u'{' && i + 2 < wording.size() && wording[i + 2] == u'}') {
+      const char16_t which = wording[i + 1];
+      s += GroupDigits(which == u'n' ? entities : which == u'b' ? blocks : degenerate);
+      i += 2;
+    } else {
+      s += wording[i];
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
 std::u16string SelectionStatus(int32_t entities, int32_t blocks, int32_t degenerate, int32_t width) {
-  if (blocks == 0 && degenerate == 0)
-    return entities == 0 ? u"変更する図形がありません" : u"図形 " + GroupDigits(entities) + u" 個を変更します";
-  const std::u16string n = GroupDigits(entities), b = GroupDigits(blocks), d = GroupDigits(degenerate);
-  // Most descriptive first; the last is taken even when nothing fits.
-  std::vector<std::u16string> forms;
-  const auto add = [&](std::u16string head, const char16_t* blockWord, const char16_t* degenerateWord) {
-    if (blocks > 0) head += u"、" + std::u16string(blockWord) + b + u" 個は対象外";
-    if (degenerate > 0) head += u"、" + std::u16string(degenerateWord) + d + u" 個は消えます";
-    forms.push_back(std::move(head));
+  const auto fill = [&](std::u16string_view w) { return StatusWording(w, entities, blocks, degenerate); };
+  const auto fits = [&](const std::u16string& line) {
+    return EstimatedTextWidth(line) + kStatusMargin <= width;
   };
-  const std::u16string shortHead = entities == 0 ? u"変更なし" : n + u" 個を変更";
-  add(entities == 0 ? u"変更する図形なし" : u"図形 " + n + u" 個を変更", u"ブロック ", u"描けない ");
-  add(shortHead, u"ブロック ", u"描けない ");
-  add(shortHead, u"", u"");
-  // Neither redrawn: what is left out, block or not, in one count.
-  const std::u16string out = GroupDigits(int64_t{blocks} + degenerate);
-  forms.push_back((entities == 0 ? u"変更なし" : u"変更 " + n + u" 個") + u"、対象外 " + out + u" 個");
-  for (const auto& f : forms)
-    if (EstimatedTextWidth(f) + kStatusMargin <= width) return f;
-  return forms.back();
+  if (blocks == 0 && degenerate == 0)
+    return fill(entities == 0 ? kStatusWordings.nothing : kStatusWordings.redraw);
+  // One fact to a line: redrawn, gone, not written back. The shorter wording only where the
+  // longer would not fit.
+  std::u16string s = fill(entities == 0 ? kStatusWordings.noneRedrawn : kStatusWordings.redraw);
+  if (degenerate > 0) {
+    const std::u16string line = fill(kStatusWordings.degenerate);
+    s += u"\n" + (fits(line) ? line : fill(kStatusWordings.degenerateShort));
+  }
+  if (blocks > 0) s += u"\n" + fill(kStatusWordings.blocks);
+  return s;
+}
+
+int32_t StatusLineCount(std::u16string_view status) {
+  int32_t lines = 1;
+  for (const char16_t ch : status)
+    if (ch == u'\n') ++lines;
+  return lines;
 }
 
 TForm1::TForm1()
@@ -167,17 +213,36 @@ void TForm1::FormShow() {
   const std::u16string exchange = AppPath + std::u16string(kExchangeFile);
   const bool read = JG->OpenTempFile(exchange);
   const bool there = read || platform::PathExists(exchange);
-  Label2.SetCaption(
-      ReceivedText(read, there, zar::CountRecolour(*JG), zar::kit::CountLeftOut(*JG).degenerateTotal,
-                   Label2.Bounds().Width));
+  // A text that ends at a zero character before the end of the file is only the first part
+  // of the selection: "hd" would have the host delete the rest, so OK writes nothing.
+  Damaged = read && JG->LastRead().cut;
+  const std::u16string status =
+      ReceivedText(read, there, Damaged, zar::CountRecolour(*JG),
+                   zar::kit::CountLeftOut(*JG).degenerateTotal, Label2.Bounds().Width);
+  FitStatusLines(StatusLineCount(status));
+  Label2.SetCaption(status);
   // The samples need the model's current colour and screen colours: after the reading.
   for (int32_t i = 0; i < ComboBox1.Items.Count(); ++i)
     ComboBox1.Items.SetSample(i, zar::EntrySampleRGB(*JG, i));
   JG->S_Init();
 }
 
+// The status label holds one line in the layout; every further line makes it, its panel and
+// the dialog taller by one line of the font, and the buttons move down with them.
+void TForm1::FitStatusLines(int32_t lines) {
+  const int32_t extra = kStatusLineHeight * (std::max(lines, int32_t{1}) - 1);
+  const platform::TBounds client = Bounds(), panel1 = Panel1.Bounds(), label2 = Label2.Bounds(),
+                          panel2 = Panel2.Bounds();
+  const int32_t grow = kLayoutPanel1Height + extra - panel1.Height;
+  if (grow == 0) return;
+  SetBounds({client.Left, client.Top, client.Width, client.Height + grow});
+  Panel1.SetBounds({panel1.Left, panel1.Top, panel1.Width, panel1.Height + grow});
+  Label2.SetBounds({label2.Left, label2.Top, label2.Width, label2.Height + grow});
+  Panel2.SetBounds({panel2.Left, panel2.Top + grow, panel2.Width, panel2.Height});
+}
+
 void TForm1::FormClose() {
-  if (OKflag && JG) LineColourPass(ComboBox1.ItemIndex());
+  if (OKflag && JG && !Damaged) LineColourPass(ComboBox1.ItemIndex());
   JG.reset();
   SaveDatFile();
 }

@@ -41,12 +41,15 @@ class TForm1 : public platform::TForm {
   void Button2Click();
 
  private:
+  // Makes room for a status of `lines` lines: the label, its panel and the dialog grow.
+  void FitStatusLines(int32_t lines);
   // Rewrites the exchange file: the selection in colour `choice` (a list index).
   void LineColourPass(int32_t choice);
 
   std::u16string AppPath;  // the executable's folder, with its trailing separator
   std::u16string DatFile;  // the executable's path with the extension ".dat"
   bool OKflag = false;
+  bool Damaged = false;  // the exchange file was cut short: OK writes nothing
   int32_t cb1 = 0;
 };
 
@@ -57,7 +60,12 @@ extern TForm1* Form1;
 // classes of characters, so that the same wording is chosen on every system.
 int32_t EstimatedTextWidth(std::u16string_view text);
 
-// The status line before OK for an exchange file that was read: what OK redraws and what it
-// leaves out (block insertions, and entities that cannot be drawn, which disappear), in the
-// most descriptive wording whose estimated width fits `width` pixels.
+// The status line before OK for an exchange file that was read: what OK redraws, which
+// entities it leaves out because they cannot be drawn (they are gone afterwards) and how many
+// block insertions it does not write back. One line when all are redrawn, otherwise one line
+// to a fact, separated by line feeds; a line that would be wider than `width` pixels takes a
+// shorter wording where there is one.
 std::u16string SelectionStatus(int32_t entities, int32_t blocks, int32_t degenerate, int32_t width);
+
+// The lines of a status text.
+int32_t StatusLineCount(std::u16string_view status);

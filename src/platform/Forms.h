@@ -99,6 +99,9 @@ class TWinControl {
   const TBounds& Bounds() const { return bounds_; }
   // Where the control stands at its form's DPI; for the form, its client area.
   TBounds PixelBounds() const;
+  // Lays the control out anew, at 96 DPI; for the form, its client area, the window keeping
+  // its top-left corner.
+  void SetBounds(const TBounds& bounds);
 
   // The backend's own data for this control (the window handle in Win32).
   struct Native;

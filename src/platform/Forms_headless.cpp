@@ -79,6 +79,8 @@ TWinControl::TWinControl(const TBounds& bounds)
 
 TWinControl::~TWinControl() { FormsBackend::Unregister(*this); }
 
+void TWinControl::SetBounds(const TBounds& bounds) { bounds_ = bounds; }
+
 TPanel::TPanel(TWinControl& parent, const TBounds& bounds) : TWinControl(parent, bounds) {}
 TPanel::~TPanel() = default;
 

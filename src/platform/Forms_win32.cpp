@@ -536,6 +536,26 @@ TWinControl::~TWinControl() {
   FormsBackend::Unregister(*this);
 }
 
+void TWinControl::SetBounds(const TBounds& bounds) {
+  bounds_ = bounds;
+  HWND h = native_->Handle();
+  if (!h) return;
+  const TBounds b = PixelBounds();
+  if (!parent_) {
+    // The frame stays as it is: the window grows by what the client area grows.
+    RECT window, client;
+    GetWindowRect(h, &window);
+    GetClientRect(h, &client);
+    SetWindowPos(h, nullptr, 0, 0, window.right - window.left + b.Width - client.right,
+                 window.bottom - window.top + b.Height - client.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  const auto* combo = dynamic_cast<const TComboBox*>(this);
+  MoveWindow(h, b.Left, b.Top, b.Width, combo ? FormsBackend::ComboWindowHeight(*combo) : b.Height,
+             TRUE);
+}
+
 TPanel::TPanel(TWinControl& parent, const TBounds& bounds) : TWinControl(parent, bounds) {
   auto window = std::make_unique<win32::PanelWindow>();
   window->Create(PixelBounds(), FormsBackend::ParentHandle(*this), FormsBackend::Id(*this));

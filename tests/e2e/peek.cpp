@@ -4,6 +4,7 @@
 //
 //   window  <class>  <title>
 //   control <class>  <text>  <width of the text in the dialog font>  <client width>
+//           <height of the text in the dialog font>  <client height>
 //
 // A control line belongs to the window line above it. In the texts a backslash is written
 // as "\\", a line feed as "\n", a carriage return as "\r" and a tab as "\t", so that every
@@ -53,8 +54,9 @@ std::string Field(const std::wstring& w) {
   return out;
 }
 
-// The widest line of the text in the dialog font at the control's DPI.
-int TextWidth(HWND h, const std::wstring& text) {
+// The widest line of the text, and the height of all its lines, in the dialog font at the
+// control's DPI.
+SIZE TextSize(HWND h, const std::wstring& text) {
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
   const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
@@ -64,9 +66,12 @@ int TextWidth(HWND h, const std::wstring& text) {
                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                   DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
   HDC dc = GetDC(h);
-  if (!dc || !font) return -1;
+  if (!dc || !font) return {-1, -1};
   const HGDIOBJ old = SelectObject(dc, font);
   int widest = 0;
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  int lines = 0;
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find(L'\n', start);
@@ -74,20 +79,22 @@ int TextWidth(HWND h, const std::wstring& text) {
     SIZE size{};
     GetTextExtentPoint32W(dc, text.data() + start, static_cast<int>(end - start), &size);
     if (size.cx > widest) widest = size.cx;
+    ++lines;
     start = end + 1;
   }
   SelectObject(dc, old);
   ReleaseDC(h, dc);
   DeleteObject(font);
-  return widest;
+  return {widest, lines * tm.tmHeight};
 }
 
 BOOL CALLBACK OnControl(HWND h, LPARAM) {
   const std::wstring text = Text(h);
   RECT r{};
   GetClientRect(h, &r);
-  std::printf("control\t%s\t%s\t%d\t%ld\n", Field(ClassOf(h)).c_str(), Field(text).c_str(),
-              TextWidth(h, text), r.right - r.left);
+  const SIZE size = TextSize(h, text);
+  std::printf("control\t%s\t%s\t%ld\t%ld\t%ld\t%ld\n", Field(ClassOf(h)).c_str(),
+              Field(text).c_str(), size.cx, r.right - r.left, size.cy, r.bottom - r.top);
   return TRUE;
 }
 

@@ -60,6 +60,9 @@ SAVE_DEADLINE = 120.0    # from OK to the temporary file at the size wanted
 # The temporary files of our saves of the exchange and the settings file.
 TEMP_NAME = re.compile(r"(ZAR_TEMP\.TXT|tz37\.dat)\.tmp[0-9]+-[0-9]+")
 PEEK_DEADLINE = 30.0     # for a window or text to show up
+# The label's last line may reach below it by the room under the letters that Wine's font
+# keeps in its line: the one-line label of the layout is 16 px for a line of 19.
+LAST_LINE_SLACK = 3
 KEY_PAUSE = 0.15         # lets Wine turn each X event into window messages before the next
 
 
@@ -323,7 +326,7 @@ class Program:
             time.sleep(0.2)
         raise WindowNeverAppeared(f"no window titled tz37... within {WINDOW_DEADLINE:.0f} s")
 
-    def check_window(self, win, left, top, dpi):
+    def check_window(self, win, left, top, dpi, client=CLIENT_SIZE):
         """The title and the client size of the dialog at dpi (the X window is the client area),
         and the client area standing inside the frame of a window placed at left, top. Returns
         the client area's position on the screen."""
@@ -334,7 +337,7 @@ class Program:
         r = run_quiet(["xdotool", "getwindowgeometry", "--shell", win], self.env)
         geo = dict(l.split("=", 1) for l in r.stdout.decode().split() if "=" in l)
         size = (geo.get("WIDTH"), geo.get("HEIGHT"))
-        want = tuple(str(scale(n, dpi)) for n in CLIENT_SIZE)
+        want = tuple(str(scale(n, dpi)) for n in client)
         if size != want:
             raise CaseFailure(f"client area {size[0]} x {size[1]}, expected {want[0]} x {want[1]} at {dpi} DPI")
         # The stored position is the whole window's: the client area lies right of the side
@@ -347,7 +350,7 @@ class Program:
 
     def peek(self):
         """The windows titled tz37... with their controls: [(class, title, [(class, text,
-        text width, client width)])]."""
+        text width, client width, text height, client height)])]."""
         if not self.peek_exe:
             raise CaseFailure("reading window texts needs --peek")
         r = run_quiet([self.wine_run, self.peek_exe], self.env, timeout=60)
@@ -356,8 +359,8 @@ class Program:
             f = line.rstrip("\r").split("\t")
             if f[0] == "window" and len(f) == 3:
                 windows.append((peek_field(f[1]), peek_field(f[2]), []))
-            elif f[0] == "control" and len(f) == 5 and windows:
-                windows[-1][2].append((peek_field(f[1]), peek_field(f[2]), int(f[3]), int(f[4])))
+            elif f[0] == "control" and len(f) == 7 and windows:
+                windows[-1][2].append((peek_field(f[1]), peek_field(f[2]), *map(int, f[3:7])))
         return windows
 
     def wait_for_text(self, window_class, text):
@@ -594,7 +597,9 @@ def run_program(name, case, args, display, workdir, artifacts, exe, exchange, da
         win = prog.find_window()
         log(f"window {win} after {time.monotonic() - started:.1f} s")
         # No case moves the window, so it stands where the settings file is left to say.
-        origin = prog.check_window(win, int(case["expect_dat"][0]), int(case["expect_dat"][1]), dpi)
+        # "client": the client area at 96 DPI where a status of more lines makes it taller.
+        origin = prog.check_window(win, int(case["expect_dat"][0]), int(case["expect_dat"][1]), dpi,
+                                   tuple(case.get("client", CLIENT_SIZE)))
         prog.xdotool("windowfocus", "--sync", win)
         time.sleep(0.4)
         for action in case["actions"]:
@@ -621,12 +626,17 @@ def run_program(name, case, args, display, workdir, artifacts, exe, exchange, da
                 check_samples(shot, origin, dpi, action[2], action[3], action[4],
                               hrgb_colours(original))
             elif kind == "label":
-                # ["label", text]: the dialog shows the text in a label that is wide enough
+                # ["label", text]: the dialog shows the text in a label that is wide enough,
+                # and high enough for all its lines
                 control, _ = prog.wait_for_text("tz37.Form", action[1])
-                log(f"label {control[1]!r}: text {control[2]} px wide, label {control[3]} px")
+                log(f"label {control[1]!r}: text {control[2]} x {control[4]} px, "
+                    f"label {control[3]} x {control[5]} px")
                 if not 0 < control[2] <= control[3]:
                     raise CaseFailure(f"label {control[1]!r} is {control[2]} px wide, its label "
                                       f"{control[3]} px")
+                if not 0 < control[4] <= control[5] + scale(LAST_LINE_SLACK, dpi):
+                    raise CaseFailure(f"label {control[1]!r} is {control[4]} px high, its label "
+                                      f"{control[5]} px")
             elif kind == "msgbox":
                 # ["msgbox", text]: a message box titled like the dialog shows the text;
                 # "{exchange}" stands for the exchange file's path as the program sees it

@@ -11,6 +11,11 @@
 - every chapter of a guide's contents has its heading, in that order, every heading is in
   the contents, every reference to a chapter ("section 6", "6 章") names one that is
   there, and the two languages have the same chapters;
+- every status line that a guide quotes is one the dialog can show, read from the dialog's
+  own table of wordings in src/app/Unit1.cpp, and every wording of that table is explained
+  in both guides; the guides say the same about blocks and about texts, in each language
+  the same words, as often in one as in the other, and none of the 1.4.0 words that called
+  deleted entities "left out" remains;
 - tz37.exe is a 64-bit GUI program, stripped, that needs none of the MinGW run-time DLLs, and
   its version resource (read from the exe, as Explorer reads it) and its manifest carry the
   version;
@@ -30,7 +35,7 @@
   tz37.dll inside; and tz37-cli.exe, a 64-bit console program, once the build defines it.
 
 Usage: check_package.py dist/tz37-<version>-win-x64.zip
-       check_package.py --guides README-ja.txt README-en.txt   (the chapter check alone)
+       check_package.py --guides README-ja.txt README-en.txt   (the guides' checks alone)
 """
 import hashlib
 import io
@@ -219,6 +224,110 @@ def check_guide_chapters(guides):
         problems.append("the guides have different chapters: "
                         + "; ".join(f"{name} {chapters}" for name, chapters in numbers.items()))
     return problems
+
+
+# ---- the guides' words ------------------------------------------------------------------
+
+APP_SOURCE = "src/app/Unit1.cpp"
+# A count as the dialog shows it: grouped by commas.
+COUNT = r"(?:0|[1-9][0-9]{0,2}(?:,[0-9]{3})*)"
+# What makes a quoted text a status line: a count of entities, the exchange file's name in
+# front of Japanese, or one of the sentences that say there is nothing to change.
+STATUS_SHAPE = re.compile(r"[0-9] 個|^ZAR_TEMP\.TXT [^\x00-\x7f]|図形[がは]ありません$|^ＯＫを")
+# The statements that the guides make about blocks and about texts, one wording in each
+# language: a guide says them as often as the other one does, at least once.
+STATEMENTS = {
+    "blocks": ("tz37 はブロックを書き戻しません。選択したブロックが OK のあとどうなるかは、"
+               "CAD プログラム次第です。",
+               "tz37 does not write blocks back. What becomes of selected blocks after OK is "
+               "up to the CAD program."),
+    "texts": ("ただし文字と寸法値は、同じ大きさの任意サイズ（文字種 0）で書き直されます。",
+              "Texts and dimension values, however, are written again as free-size text "
+              "(text kind 0) of the same size."),
+}
+# Words of 1.4.0's status line that called entities deleted by OK "left out" or "no change".
+STALE = {"ja": ("対象外", "変更なし"), "en": ("left out",)}
+
+
+def status_wordings(source):
+    """The lines that the status line can show, from the table of wordings in the dialog's
+    source: the string members of struct TStatusWordings, each split at its line feeds."""
+    table = re.search(r"struct TStatusWordings \{(.*?)\n\};", source, re.S)
+    if not table:
+        return []
+    lines = []
+    for w in re.findall(r'std::u16string_view \w+ = u"((?:[^"\\]|\\.)*)";', table.group(1)):
+        lines.extend(w.split("\\n"))
+    return lines
+
+
+def wording_pattern(wording):
+    """A wording as a pattern: its {n}, {b} and {d} stand for counts."""
+    return re.compile(re.sub(r"\\\{[nbd]\\\}", lambda _: COUNT, re.escape(wording)) + "$")
+
+
+def guide_language(text):
+    return "ja" if "目次" in text else "en"
+
+
+def joined(text, language):
+    """The guide's text with its lines joined: Japanese is joined without a space where
+    either side is not ASCII, English always with one."""
+    def join(m):
+        a, b = m.group(1), m.group(2)
+        return a + ("" if language == "ja" and (ord(a) > 127 or ord(b) > 127) else " ")
+    return re.sub(r"(\S)[ \t]*\n[ \t]*(?=(\S))", join, text.replace("\r\n", "\n"))
+
+
+def quoted_status_lines(text, language):
+    """The status lines that a guide quotes: quoted texts (「...」 or "...") and the first
+    column of indented example lines, those shaped like a status line."""
+    # Quotations are looked for in the joined text, so that one wrapped onto the next line
+    # is found whole.
+    quotes = re.findall(r"「([^」]*)」" if language == "ja" else r'"([^"]*)"',
+                        joined(text, language))
+    for line in text.replace("\r\n", "\n").split("\n"):
+        if line.startswith("     "):
+            quotes.append(re.split(r"\s{2,}", line.strip())[0])
+    return [q for q in quotes if STATUS_SHAPE.search(q)]
+
+
+def check_guide_words(guides, source):
+    """Problems with what the guides {name: text} say of the status line, blocks and texts."""
+    problems = []
+    wordings = status_wordings(source)
+    if not wordings:
+        return [f"{APP_SOURCE}: no table of status-line wordings (struct TStatusWordings)"]
+    patterns = [wording_pattern(w) for w in wordings]
+    counts = {}
+    for name, text in guides.items():
+        language = guide_language(text)
+        quoted = quoted_status_lines(text, language)
+        for q in quoted:
+            if not any(p.match(q) for p in patterns):
+                problems.append(f"{name}: quotes the status line \"{q}\", which the dialog cannot show")
+        for w, p in zip(wordings, patterns):
+            if not any(p.match(q) for q in quoted):
+                problems.append(f"{name}: does not explain the status line \"{w}\"")
+        flat = joined(text, language)
+        for word in STALE[language]:
+            if word in flat:
+                problems.append(f"{name}: still says \"{word}\"")
+        for topic, statement in STATEMENTS.items():
+            n = flat.count(statement[0 if language == "ja" else 1])
+            if n == 0:
+                problems.append(f"{name}: does not make the statement on {topic}")
+            counts.setdefault(topic, {})[name] = n
+    for topic, by_guide in counts.items():
+        if len(set(by_guide.values())) > 1:
+            problems.append(f"the guides make the statement on {topic} unequally often: "
+                            + ", ".join(f"{n} {k} times" for n, k in by_guide.items()))
+    return problems
+
+
+def read_app_source():
+    with open(os.path.join(REPO, APP_SOURCE), encoding="utf-8") as f:
+        return f.read()
 
 
 # ---- PE reading -------------------------------------------------------------------------
@@ -553,10 +662,10 @@ def main():
         for path in sys.argv[2:]:
             with open(path, encoding="utf-8-sig") as f:
                 guides[path] = f.read()
-        problems = check_guide_chapters(guides)
+        problems = check_guide_chapters(guides) + check_guide_words(guides, read_app_source())
         for p in problems:
             print(p)
-        print("guide chapters: " + ("FAILED" if problems else "passed"))
+        print("guide chapters and words: " + ("FAILED" if problems else "passed"))
         return 1 if problems else 0
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -601,6 +710,7 @@ def main():
 
     guides = {n: texts[n] for n in ("README-ja.txt", "README-en.txt") if n in texts}
     problems.extend(check_guide_chapters(guides))
+    problems.extend(check_guide_words(guides, read_app_source()))
 
     if "tz37.exe" in members:
         try:

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""The chapter check of the release guides, on small guides that show each fault, and on the
-repository's own two guides (which must pass)."""
+"""The chapter and word checks of the release guides, on small guides that show each fault,
+and on the repository's own two guides (which must pass)."""
 import os
 import sys
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from check_package import REPO, check_guide_chapters  # noqa: E402
+from check_package import (REPO, STATEMENTS, check_guide_chapters,  # noqa: E402
+                           check_guide_words, read_app_source)
 
 
 def guide(contents, headings, body=""):
@@ -63,6 +64,56 @@ class GuideChapters(unittest.TestCase):
             with open(os.path.join(REPO, "docs", name), encoding="utf-8") as f:
                 guides[name] = f.read()
         self.assertEqual(check_guide_chapters(guides), [])
+        self.assertEqual(check_guide_words(guides, read_app_source()), [])
+
+
+# A small table of wordings in the dialog's form, and guides that quote it.
+SOURCE = """
+struct TStatusWordings {
+  std::u16string_view redraw = u"図形 {n} 個を変更します";
+  std::u16string_view blocks = u"ブロック {b} 個は書き戻しません";
+  std::u16string_view damaged = u"ZAR_TEMP.TXT が壊れています\\nＯＫを押しても図形は変わりません";
+};
+"""
+JA_STATEMENTS = STATEMENTS["blocks"][0] + "\n" + STATEMENTS["texts"][0] + "\n"
+EN_STATEMENTS = STATEMENTS["blocks"][1] + "\n" + STATEMENTS["texts"][1] + "\n"
+JA = ("目次\n\n     図形 3,118 個を変更します\n     ブロック 2 個は書き戻しません\n"
+      "■「ZAR_TEMP.TXT が壊れています」「ＯＫを押しても図形は変わりません」\n" + JA_STATEMENTS)
+EN = ('     図形 1 個を変更します          1 entity will be recoloured\n'
+      '"ブロック 12,345 個は書き戻しません" (blocks)\n'
+      '"ZAR_TEMP.TXT が壊れています" and "ＯＫを押しても図形は変わりません"\n' + EN_STATEMENTS)
+
+
+class GuideWords(unittest.TestCase):
+    def test_faults(self):
+        cases = [
+            ("whole pair", {"ja": JA, "en": EN}, None),
+            ("a 1.4.0 form", {"ja": JA + "「3,118 個を変更、ブロック 2 個は対象外」\n"},
+             "cannot show"),
+            ("a count the dialog does not group so", {"en": EN + '"図形 3118 個を変更します"\n'},
+             "cannot show"),
+            ("an indented example of an old form", {"ja": JA + "     変更 3 個、対象外 1 個\n"},
+             "cannot show"),
+            ("a wording left unexplained", {"en": EN.replace("ブロック 12,345", "Block 12,345")},
+             "ブロック {b} 個は書き戻しません"),
+            ("an old word", {"en": EN + "Blocks are left out.\n"}, "left out"),
+            ("the statement on texts missing", {"ja": JA.replace(STATEMENTS["texts"][0], "")},
+             "texts"),
+            ("an old form wrapped onto the next line",
+             {"ja": JA + "「3,118 個を変更、ブロック 2 個は\n  対象外」\n"}, "cannot show"),
+            ("the statement wrapped still counts",
+             {"ja": JA.replace("どうなるかは、", "どうなるかは、\n  "), "en": EN}, None),
+            ("said more often in one language", {"ja": JA + JA_STATEMENTS, "en": EN},
+             "unequally"),
+            ("no table in the source", {"ja": JA}, "no table"),
+        ]
+        for name, guides, word in cases:
+            with self.subTest(name):
+                found = check_guide_words(guides, "" if word == "no table" else SOURCE)
+                if word is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertTrue(found and any(word in p for p in found), found)
 
 
 if __name__ == "__main__":
