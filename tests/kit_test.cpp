@@ -492,7 +492,8 @@ TEST(SaveAnswer, ReturnsTheExitCodeOfWhatHappened) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("kit_test: interrupted with Escape"), std::string::npos) << err;
   EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
-  EXPECT_NE(err.find("(removed)"), std::string::npos) << err;
+  // Nothing stood there and nothing was made: the message must not claim a removal.
+  EXPECT_NE(err.find("(its folder does not exist; no file was made)"), std::string::npos) << err;
 }
 
 TEST(Tool, TakesItsArgumentsAsTheExamplesDo) {

@@ -148,8 +148,8 @@ int Refuse(std::u16string_view message) { return Fail(kRefused, message); }
 int SaveAnswer(TJGdata& jg, const std::u16string& fn, bool completed) {
   // The answer is written here and nowhere else.
   if (!jg.SaveTempFile(fn))
-    return Fail(kFileError, "cannot write " + Utf8(fn) +
-                                (tz37::FileExist(fn) ? " (left as it was)" : " (removed)"));
+    return Fail(kFileError,
+                "cannot write " + Utf8(fn) + " (" + platform::LastSaveFailureNote() + ")");
   if (!completed) return Fail(kEscape, "interrupted with Escape: no entity was written");
   return kDone;
 }

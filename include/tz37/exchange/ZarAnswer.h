@@ -52,7 +52,7 @@ enum class Severity : int32_t {
 /// One finding of CheckBytes() or CheckFile().
 struct Finding {
   int32_t line = 0;        ///< The line's number, counted from 1; 0 for the file as a whole.
-  Severity severity = Severity::Error;
+  Severity severity = Severity::Error;  ///< An error, or a warning.
   std::u16string text;     ///< The line as it stands (control characters kept).
   std::u16string message;  ///< What is wrong, and what the host will do with it.
 };

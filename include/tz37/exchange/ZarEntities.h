@@ -316,11 +316,13 @@ using RecordOf = typename detail::KindRecord<K>::type;
 /// for a value that is none of the fifteen kinds.
 constexpr std::string_view KindName(EntKind k) {
   switch (k) {
+/// @cond DETAIL
 #define TZ37_KIND_NAME(K, no, R, List, Count) \
   case EntKind::K:                            \
     return #K;
     TZ37_ENT_KINDS(TZ37_KIND_NAME)
 #undef TZ37_KIND_NAME
+/// @endcond
   }
   return {};
 }
@@ -337,12 +339,14 @@ constexpr int32_t KindNo(EntKind k) { return static_cast<int32_t>(k); }
 template <class F>
 constexpr bool SwitchKind(EntKind k, F&& f) {
   switch (k) {
+/// @cond DETAIL
 #define TZ37_KIND_CASE(K, no, R, List, Count) \
   case EntKind::K:                            \
     f(KindTag<EntKind::K>{});                 \
     return true;
     TZ37_ENT_KINDS(TZ37_KIND_CASE)
 #undef TZ37_KIND_CASE
+/// @endcond
   }
   return false;
 }
