@@ -20,21 +20,29 @@ using System.Threading;
 namespace Tz37 {
 
 /// <summary>
-/// What every exception of a failed library call carries: the library's status. The
-/// exceptions derive from the .NET type an author catches (<see cref="IOException"/> for
-/// files, <see cref="ArgumentException"/> for values, <see cref="KeyNotFoundException"/>
-/// for fields, ...), so catch that type, or <c>catch (Exception e) when (e is ITz37Exception)</c>
-/// for every failure of the library.
+/// What every exception of a failed library call carries: the library's status. A failure
+/// that is no fault of the calling code (a file, memory, the library itself, a call out of
+/// order) is a <see cref="Tz37Exception"/>, which is an <see cref="IOException"/>; a fault of
+/// the calling code derives from the .NET type an author catches for it
+/// (<see cref="ArgumentException"/> for values, <see cref="KeyNotFoundException"/> for
+/// fields, ...). Catch <c>(Exception e) when (e is ITz37Exception)</c> for every failure of
+/// the library.
 /// </summary>
 public interface ITz37Exception {
   /// <summary>The library's status code.</summary>
   Status Status { get; }
 }
 
-/// <summary>A failed call of the library that no .NET exception type describes (memory ran
-/// out, an internal failure); the base for the library's own failures.</summary>
+/// <summary>
+/// A failure of the library that is no fault of the calling code: a file that cannot be
+/// read or written (<see cref="Tz37IOException"/>), a file that is no exchange file
+/// (<see cref="Tz37FormatException"/>), memory that ran out, an internal failure, a call
+/// out of order such as a second Replace on one answer (<see cref="Status.Misuse"/>).
+/// The base of the library's own failures since 1.4.0, and an <see cref="IOException"/>:
+/// a tool's <c>catch (IOException)</c> around reading and saving its file sees them all.
+/// </summary>
 [Serializable]
-public class Tz37Exception : Exception, ITz37Exception {
+public class Tz37Exception : IOException, ITz37Exception {
   /// <summary>The library's status code.</summary>
   public Status Status { get; private set; }
 
@@ -44,24 +52,17 @@ public class Tz37Exception : Exception, ITz37Exception {
 
 /// <summary>A file could not be found, read or written (<see cref="Status.IO"/>).</summary>
 [Serializable]
-public class Tz37IOException : IOException, ITz37Exception {
-  /// <summary>The library's status code.</summary>
-  public Status Status { get; private set; }
-
+public class Tz37IOException : Tz37Exception {
   /// <summary>An exception with the library's status and message.</summary>
-  public Tz37IOException(Status status, string message) : base(message) { Status = status; }
+  public Tz37IOException(Status status, string message) : base(status, message) {}
 }
 
-/// <summary>A file that is no exchange file, or a damaged one (<see cref="Status.Format"/>).
-/// A <see cref="FormatException"/>, not an <see cref="IOException"/>: the file was read, and
-/// is not what the host writes.</summary>
+/// <summary>A file that is no exchange file, or a damaged one (<see cref="Status.Format"/>):
+/// the file was read, and is not what the host writes.</summary>
 [Serializable]
-public class Tz37FormatException : FormatException, ITz37Exception {
-  /// <summary>The library's status code.</summary>
-  public Status Status { get; private set; }
-
+public class Tz37FormatException : Tz37Exception {
   /// <summary>An exception with the library's status and message.</summary>
-  public Tz37FormatException(Status status, string message) : base(message) { Status = status; }
+  public Tz37FormatException(Status status, string message) : base(status, message) {}
 }
 
 /// <summary>A value the library refused (<see cref="Status.BadArgument"/>).</summary>
@@ -102,9 +103,9 @@ public class Tz37KeyNotFoundException : KeyNotFoundException, ITz37Exception {
   public Tz37KeyNotFoundException(Status status, string message) : base(message) { Status = status; }
 }
 
-/// <summary>A call that does not fit the model's state: a field of another type, a block
-/// insertion sent, a second Replace on one answer (<see cref="Status.WrongKind"/>,
-/// <see cref="Status.Misuse"/>).</summary>
+/// <summary>A call that does not fit what it is given: a field of another type, a block
+/// insertion sent (<see cref="Status.WrongKind"/>). A second Replace on one answer is a
+/// <see cref="Tz37Exception"/> with <see cref="Status.Misuse"/>, as in 1.4.0.</summary>
 [Serializable]
 public class Tz37InvalidOperationException : InvalidOperationException, ITz37Exception {
   /// <summary>The library's status code.</summary>
@@ -126,8 +127,9 @@ static class Errors {
                              : (Exception)new Tz37ArgumentException(status, message, null);
       case Status.NoSuchEntity:
       case Status.NoSuchField: return new Tz37KeyNotFoundException(status, message);
-      case Status.WrongKind:
-      case Status.Misuse: return new Tz37InvalidOperationException(status, message);
+      case Status.WrongKind: return new Tz37InvalidOperationException(status, message);
+      // Misuse stays a Tz37Exception: a 1.4.0 tool's catch (Tz37Exception) around Replace
+      // must still see a second Replace.
       default: return new Tz37Exception(status, message);
     }
   }
@@ -471,13 +473,13 @@ public sealed class Model : IDisposable {
   /// </summary>
   /// <param name="keep">True for an entity to send again.</param>
   /// <returns>true (kept for 1.4.0 tools; no key interrupts a send any more).</returns>
-  /// <exception cref="InvalidOperationException">A second Replace on the same answer.</exception>
+  /// <exception cref="Tz37Exception">A second Replace on the same answer (<see cref="Status.Misuse"/>).</exception>
   public bool Replace(Func<Entity, bool> keep) { return Replace(keep, CancellationToken.None); }
 
   /// <summary>Replaces the host's selection with every entity (block insertions are never
   /// sent): "hd", then the entities, polylines whole.</summary>
   /// <param name="cancel">Interrupts the send.</param>
-  /// <exception cref="InvalidOperationException">A second Replace on the same answer.</exception>
+  /// <exception cref="Tz37Exception">A second Replace on the same answer (<see cref="Status.Misuse"/>).</exception>
   /// <exception cref="OperationCanceledException">The send was cancelled.</exception>
   public void Replace(CancellationToken cancel = default(CancellationToken)) {
     var flags = new byte[Count];
@@ -1427,7 +1429,7 @@ public static class Kit {
       return Model.Open(path, options);
     } catch (Tz37FormatException e) {
       exit = Refuse(e.Message);
-    } catch (IOException e) {
+    } catch (Tz37IOException e) {
       exit = Fail(ExitCode.FileError, e.Message);
     } catch (ArgumentException) {
       exit = Fail(ExitCode.FileError, "cannot read " + path + ": the name cannot be given as UTF-8");
@@ -1451,7 +1453,7 @@ public static class Kit {
     if (model == null) throw new ArgumentNullException("model");
     try {
       model.StreamTo(path);  // a large selection is never held as lines
-    } catch (IOException) {
+    } catch (Tz37IOException) {
       // No temporary file beside it: the lines are kept, and Save says why.
     }
     bool cancelled = false;
@@ -1463,7 +1465,7 @@ public static class Kit {
     }
     try {
       model.Save(path);
-    } catch (IOException e) {
+    } catch (Tz37IOException e) {
       return Fail(ExitCode.FileError, e.Message);
     }
     if (cancelled) return Fail(ExitCode.Aborted, "cancelled: no entity was written");

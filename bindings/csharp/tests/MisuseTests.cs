@@ -38,6 +38,7 @@ public class MisuseTests {
     public string Message;
     public Func<Case, bool> After = c => true;  // the model and files afterwards
     public string Param;                         // ArgumentException.ParamName, when named
+    public Status? Status;                       // the library's status, for its own failures
   }
 
   static bool ColUnchanged(Case c) { return c.Line.Att.Col == 3 && c.FileUntouched; }
@@ -45,19 +46,20 @@ public class MisuseTests {
   static readonly Row[] Rows = {
     // Files.
     new Row {Name = "missing file", Call = c => Model.Open(Path.Combine(c.Dir, "無い.zar")),
-             Expected = typeof(Tz37IOException), Message = "no such file"},
+             Expected = typeof(Tz37IOException), Message = "no such file", Status = Tz37.Status.IO},
     new Row {Name = "a README is no exchange file",
              Call = c => Model.Open(Support.Write(c.Dir, "README.txt", Support.Crlf("Read me first.\nThe tool moves lines.\n\n0 0 1 1\n"))),
-             Expected = typeof(Tz37FormatException), Message = "README.txt"},
+             Expected = typeof(Tz37FormatException), Message = "README.txt", Status = Tz37.Status.Format},
     new Row {Name = "text cut by a zero byte is damaged",
              Call = c => Model.Open(Support.Write(c.Dir, "cut.zar", c.Bytes.Take(c.Bytes.Length - 20).Concat(new byte[] {0}).Concat(c.Bytes.Skip(c.Bytes.Length - 19)).ToArray())),
-             Expected = typeof(Tz37FormatException), Message = "cut.zar"},
+             Expected = typeof(Tz37FormatException), Message = "cut.zar", Status = Tz37.Status.Format},
     new Row {Name = "NUL in a save path", Call = c => c.M.Save(c.File + "\0.new"),
              Expected = typeof(ArgumentException), Message = "NUL", After = c => c.FileUntouched && !System.IO.File.Exists(c.File + ".new")},
     new Row {Name = "save into a missing folder", Call = c => c.M.Save(Path.Combine(c.Dir, "無い", "a.zar")),
-             Expected = typeof(Tz37IOException), Message = "無い"},
+             Expected = typeof(Tz37IOException), Message = "無い", Status = Tz37.Status.IO},
     new Row {Name = "save over a folder", Call = c => c.M.Save(c.Dir),
-             Expected = typeof(Tz37IOException), Message = "", After = c => Directory.Exists(c.Dir) && c.FileUntouched},
+             Expected = typeof(Tz37IOException), Message = "", Status = Tz37.Status.IO,
+             After = c => Directory.Exists(c.Dir) && c.FileUntouched},
     // Values through the indexer: nothing converted that changes the value.
     new Row {Name = "2.5 into an integer", Call = c => c.Line["att.Col"] = 2.5,
              Expected = typeof(ArgumentException), Message = "2.5", After = ColUnchanged, Param = "att.Col"},
@@ -117,7 +119,7 @@ public class MisuseTests {
     new Row {Name = "Replace twice", Call = c => {
                c.M.Replace(e => true);
                c.M.Replace(e => true);
-             }, Expected = typeof(InvalidOperationException), Message = "",
+             }, Expected = typeof(Tz37Exception), Message = "", Status = Tz37.Status.Misuse,
              After = c => c.M.OutputLines.Count(l => l == "hd") == 1 && c.M.OutputLines.Count(l => l == "0 0 10 5") == 1},
     new Row {Name = "output lines while streaming", Call = c => {
                c.M.StreamTo(c.File);
@@ -142,6 +144,31 @@ public class MisuseTests {
              }, Expected = typeof(OperationCanceledException), Message = "", After = c => c.M.OutputLines.Count == 0},
   };
 
+  // A 1.4.0 tool catches Tz37Exception around Open, Replace and Save, a newer one
+  // IOException: both see every failure that is no fault of the calling code, and neither
+  // swallows a caller's fault (those are the Argument... and lookup exceptions).
+  [Fact]
+  public void LibraryFailuresAreTz37ExceptionsAndIOExceptionsCallersFaultsNeither() {
+    foreach (Row row in Rows) {
+      bool library = typeof(Tz37Exception).IsAssignableFrom(row.Expected);
+      CultureInfo culture = CultureInfo.CurrentCulture;
+      using (var c = new Case()) {
+        bool asTz37 = false, asIO = false;
+        try {
+          row.Call(c);
+        } catch (Tz37Exception e) {
+          asTz37 = true;
+          asIO = e is IOException;
+          Assert.NotEqual(Tz37.Status.Ok, e.Status);
+        } catch (Exception) {
+        }
+        CultureInfo.CurrentCulture = culture;
+        Assert.True(library == asTz37, row.Name + ": caught as Tz37Exception: " + asTz37);
+        Assert.True(library == asIO, row.Name + ": an IOException: " + asIO);
+      }
+    }
+  }
+
   public static IEnumerable<object[]> Names() { return Rows.Select(r => new object[] {r.Name}); }
 
   [Theory]
@@ -158,6 +185,7 @@ public class MisuseTests {
       if (row.Param != null) Assert.Equal(row.Param, ((ArgumentException)e).ParamName);
       // A failure of the library carries its status.
       if (e.GetType().Namespace == "Tz37") Assert.IsAssignableFrom<ITz37Exception>(e);
+      if (row.Status != null) Assert.Equal(row.Status, ((ITz37Exception)e).Status);
       Assert.True(row.After(c), name + ": the model or the files changed");
     }
   }
