@@ -21,8 +21,11 @@ version="$(sed -n 's/^project(tz37 VERSION \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' CM
 cmake --preset windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_SHARED_LINKER_FLAGS_RELEASE=-s >/dev/null
 # The command-line tool for authors goes into sdk/ once the build has it as a target.
 cli_target=""
-if cmake --build --preset windows --target help | grep -qE '(^|[ .])tz37[-_]cli($|[ ])'; then
-  cli_target="$(cmake --build --preset windows --target help | grep -oE 'tz37[-_]cli' | head -n 1)"
+# The list is read whole first: grep -q would close the pipe early, and make's broken pipe
+# would then fail the test under pipefail.
+targets="$(cmake --build --preset windows --target help)"
+if grep -qE '(^|[ .])tz37[-_]cli($|[ ])' <<<"$targets"; then
+  cli_target="$(grep -oE 'tz37[-_]cli' <<<"$targets" | head -n 1)"
 fi
 cmake --build --preset windows --target tz37 tz37_capi $cli_target
 # The Linux library of the wheel and the package: the library alone, in Release, stripped.

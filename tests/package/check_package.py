@@ -113,8 +113,8 @@ VISTA_X64 = {
 }
 VISTA_X64 = {dll.lower(): set(names.split()) for dll, names in VISTA_X64.items()}
 # What tz37.dll imports beyond tz37.exe (the file system and C library functions behind the
-# reads, saves and temporary files of the C interface); each one is in Windows 2000 or XP
-# already, so in Vista x64.
+# reads, saves and temporary files of the C interface, and log10 and tolower of the answer's
+# drawing and check); each one is in Windows 2000 or XP already, so in Vista x64.
 DLL_EXTRA = {
     "KERNEL32.dll": """CreateHardLinkW FindFirstVolumeW FindNextVolumeW FindVolumeClose
         FormatMessageA GetDiskFreeSpaceExW GetFileType GetFullPathNameW GetTempPathW
@@ -122,7 +122,8 @@ DLL_EXTRA = {
     "msvcrt.dll": """_fdopen _fileno _findclose _fstat64 _get_osfhandle _lock _lseeki64 _telli64
         _unlock _wchdir _wchmod _wfindfirst64 _wfindnext64 _wfopen _wfullpath _wgetcwd _wmkdir
         _wopen _wstat64 _wutime64 _write fclose fflush fopen iswctype setlocale setvbuf strcoll
-        strftime strxfrm towlower towupper wcscat wcscmp wcscoll wcscpy wcsftime wcsxfrm""",
+        strftime strxfrm tolower towlower towupper wcscat wcscmp wcscoll wcscpy wcsftime wcsxfrm
+        log10""",
 }
 DLL_EXTRA = {dll.lower(): set(names.split()) for dll, names in DLL_EXTRA.items()}
 SDK_FILES = ["sdk/tz37.dll", "sdk/libtz37.dll.a", "sdk/tz37.def", "sdk/include/tz37/tz37.h",
