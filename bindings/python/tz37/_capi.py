@@ -10,11 +10,11 @@ from typing import Any, Dict, List, Tuple
 TZ37_ABI_VERSION = 1
 TZ37_OK = 0  # Success.
 TZ37_IO = 1  # A file could not be found, read or written.
-TZ37_BAD_ARGUMENT = 2  # A null pointer, a value out of range, text that is not UTF-8.
+TZ37_BAD_ARGUMENT = 2  # A null pointer, a value out of range or not finite, text that is not UTF-8.
 TZ37_NO_SUCH_ENTITY = 3  # An index outside 0..count - 1, or an entry that names no record.
 TZ37_NO_SUCH_FIELD = 4  # A field name that the entity's kind does not have.
 TZ37_WRONG_KIND = 5  # The field or entity is of another type or kind than the call needs.
-TZ37_ABORTED = 6  # Escape interrupted a send; the output holds no entity.
+TZ37_ABORTED = 6  # The abort check (tz37_set_abort()) interrupted a send; the output holds no entity.
 TZ37_NO_MEMORY = 7  # Memory ran out; the model is still usable.
 TZ37_INTERNAL = 8  # A failure inside the library that no argument explains; the model is still usable.
 TZ37_MISUSE = 9  # A call out of order, such as a second tz37_replace_kept() on the same answer.
@@ -49,11 +49,11 @@ class Status(IntEnum):
     """Status codes."""
     OK = 0  #: Success.
     IO = 1  #: A file could not be found, read or written.
-    BAD_ARGUMENT = 2  #: A null pointer, a value out of range, text that is not UTF-8.
+    BAD_ARGUMENT = 2  #: A null pointer, a value out of range or not finite, text that is not UTF-8.
     NO_SUCH_ENTITY = 3  #: An index outside 0..count - 1, or an entry that names no record.
     NO_SUCH_FIELD = 4  #: A field name that the entity's kind does not have.
     WRONG_KIND = 5  #: The field or entity is of another type or kind than the call needs.
-    ABORTED = 6  #: Escape interrupted a send; the output holds no entity.
+    ABORTED = 6  #: The abort check (tz37_set_abort()) interrupted a send; the output holds no entity.
     NO_MEMORY = 7  #: Memory ran out; the model is still usable.
     INTERNAL = 8  #: A failure inside the library that no argument explains; the model is still usable.
     MISUSE = 9  #: A call out of order, such as a second tz37_replace_kept() on the same answer.
@@ -109,10 +109,10 @@ class tz37_attr(ctypes.Structure):
         ("IPNo", ctypes.c_int32),  # Indicated point given by a preceding "hhp"; 0 if none.
         ("LGrp", ctypes.c_int32),  # Layer group, 0..15.
         ("Lay", ctypes.c_int32),  # Layer within the group, 0..15.
-        ("Col", ctypes.c_int32),  # Colour number (line, point or text colour by kind; 10 on a solid: its `Color`).
+        ("Col", ctypes.c_int32),  # Colour number 1..10 or 101..356 (line, point or text colour by kind; 10 on a solid: its `Color`).
         ("Ltp", ctypes.c_int32),  # Line type number.
-        ("Wid", ctypes.c_int32),  # Line width.
-        ("Attr", ctypes.c_int32),  # Attribute bits 1, 2, 4, 8, 16 ("z1" to "z5").
+        ("Wid", ctypes.c_int32),  # Line width, 0..30000.
+        ("Attr", ctypes.c_int32),  # Attribute bits 1, 2, 4, 8, 16 ("z1" to "z5"): 0..31.
     ]
 
 
