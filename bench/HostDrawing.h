@@ -258,8 +258,8 @@ class HostDrawing {
     Eol();
   }
 
-  bool blocks_;
   uint64_t state_;
+  bool blocks_;
   std::string out_;
 };
 
