@@ -235,9 +235,16 @@ TEST(TemporaryFile, AMissingTemporaryFolderIsNoFolder) {
 // A file that nobody may replace or delete, root included (chattr +i, made by the test's
 // fixture before the run): every door fails, says it left the file, and leaves it.
 TEST(SaveTargets, AFileNobodyMayReplaceIsLeftAsItWas) {
+#ifdef _WIN32
+  // The narrow environment is in the ANSI code page, which cannot hold every folder name.
+  const wchar_t* held = _wgetenv(L"TZ_IMMUTABLE_FILE");
+  if (!held || !*held) GTEST_SKIP() << "no immutable file given (TZ_IMMUTABLE_FILE)";
+  const fs::path target(held);
+#else
   const char* held = std::getenv("TZ_IMMUTABLE_FILE");
   if (!held || !*held) GTEST_SKIP() << "no immutable file given (TZ_IMMUTABLE_FILE)";
   const fs::path target = tztest::Utf8Path(held);
+#endif
   for (const Door door : {Door::Cpp, Door::Streamed, Door::CAbi}) {
     SCOPED_TRACE(Name(door));
     EXPECT_FALSE(SaveThrough(door, target));

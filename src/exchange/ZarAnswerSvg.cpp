@@ -2,7 +2,7 @@
 // host's coordinates; one group turns the host's y axis up and scales to the picture.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <limits>
 #include <set>
 #include <string>
@@ -37,9 +37,10 @@ std::string H(double v) { return Utf8(FloatStr(v)); }
 // A derived value (a scale, a computed point) to a few digits.
 std::string D(double v) {
   if (!std::isfinite(v)) return "0";
+  // printf's "%.9g", without the C library's snprintf (which MinGW defines inline at global scope).
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", v);
-  return buf;
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 9);
+  return std::string(buf, r.ptr);
 }
 
 std::string Xml(std::u16string_view s) {
@@ -58,9 +59,14 @@ std::string Xml(std::u16string_view s) {
 }
 
 std::string Hex(int32_t rgb) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-  return buf;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out = "#";
+  for (int shift : {0, 8, 16}) {
+    const int32_t part = (rgb >> shift) & 0xFF;
+    out += kDigits[part >> 4];
+    out += kDigits[part & 0xF];
+  }
+  return out;
 }
 
 // The screen colour of host colour number n, as the dialog's sample shows it.

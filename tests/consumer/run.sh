@@ -130,7 +130,8 @@ else fail "public headers alone" "warnings or errors in$bad"; fi
 # Every defined external function must sit in a namespace or be a member of TJGdata or of a
 # TZar... record; a global one would clash with a tool's own function of that name. Read on
 # the mangled names: a nested name begins "_ZN" and the length-prefixed name of its scope,
-# a function at global scope "_Z" and a digit, a C function not with "_Z" at all.
+# a function at global scope "_Z" and a digit, a C function not with "_Z" at all; "_ZZ" starts
+# an entity local to a function (a class inside a function of std::filesystem), scoped by it.
 scopes='St|3zar|4tz37|8platform|9__gnu_cxx|12_GLOBAL__N_1|7TJGdata|[0-9]+TZar[A-Za-z0-9_]*'
 global=""
 for pair in "nm:$native_prefix" "x86_64-w64-mingw32-nm:$win_prefix"; do
@@ -140,7 +141,7 @@ for pair in "nm:$native_prefix" "x86_64-w64-mingw32-nm:$win_prefix"; do
     [ -f "$a" ] || continue
     found=$("$tool" --defined-only -g "$a" 2>/dev/null |
       awk '$2 == "T" || $2 == "W" { print $3 }' |
-      grep -vE "^_ZN[KRO]*($scopes)|^_ZSt|^_ZT[VISTHWhvc]|^_ZGV" | c++filt | sort -u)
+      grep -vE "^_ZZ?N[KRO]*($scopes)|^_ZZ?St|^_ZT[VISTHWhvc]|^_ZGV" | c++filt | sort -u)
     [ -n "$found" ] && global+=" $(basename "$a"): ${found//$'\n'/; }"
   done
 done
