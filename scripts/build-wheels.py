@@ -20,13 +20,13 @@ import base64
 import hashlib
 import os
 import re
-import subprocess
 import sys
-import time
 import tomllib
 import zipfile
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from package import zip_time  # noqa: E402  the release zip's own clock, one rule for every archive
 PYTHON = os.path.join(REPO, "bindings", "python")
 PACKAGE = os.path.join(PYTHON, "tz37")
 # What is never taken from the package folder: the build's own library is put in instead.
@@ -51,20 +51,6 @@ def package_version():
     with open(os.path.join(PACKAGE, "__init__.py"), encoding="utf-8") as f:
         m = re.search(r"^__version__\s*(?::\s*str\s*)?=\s*['\"]([^'\"]+)['\"]", f.read(), re.M)
     return m.group(1) if m else None
-
-
-def zip_time():
-    """The last commit's time, so that the same commit gives the same wheel; now without git."""
-    stamp = os.environ.get("SOURCE_DATE_EPOCH")
-    if not stamp:
-        try:
-            stamp = subprocess.run(["git", "-C", REPO, "log", "-1", "--format=%ct"],
-                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                   check=True).stdout.decode().strip()
-        except (OSError, subprocess.CalledProcessError):
-            stamp = ""
-    t = time.gmtime(int(stamp)) if stamp else time.gmtime()
-    return (max(t.tm_year, 1980),) + tuple(t[1:6])
 
 
 def package_files():

@@ -7,25 +7,12 @@ hold is not changed.
 usage: normalise-zip.py FILE...
 """
 import os
-import subprocess
 import sys
-import time
 import zipfile
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-def zip_time():
-    stamp = os.environ.get("SOURCE_DATE_EPOCH")
-    if not stamp:
-        try:
-            stamp = subprocess.run(["git", "-C", REPO, "log", "-1", "--format=%ct"],
-                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                   check=True).stdout.decode().strip()
-        except (OSError, subprocess.CalledProcessError):
-            stamp = ""
-    t = time.gmtime(int(stamp)) if stamp else time.gmtime()
-    return (max(t.tm_year, 1980),) + tuple(t[1:6])
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from package import zip_time  # noqa: E402  the release zip's own clock, one rule for every archive
 
 
 def normalise(path, date_time):

@@ -74,7 +74,8 @@ def check_versions(version, texts):
 
 
 def zip_time():
-    """The last commit's time, so that the same commit gives the same zip; now without git."""
+    """The last commit's time, so that the same commit gives the same archive (the zip, the
+    wheels, the NuGet package); now without git."""
     stamp = os.environ.get("SOURCE_DATE_EPOCH")
     if not stamp:
         try:
